@@ -1,0 +1,43 @@
+# Helpers that keep every target's flags the same.
+
+# Narrow literals of the module are GB bytes, as in the original resources.
+function(kvtr_module_flags target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -fexec-charset=GBK)
+  if(KVTR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(kvtr_shared_runtime name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(${name} SHARED ${sources})
+  # The runtime exports everything: the module, the host and the stand-ins all use it.
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+  kvtr_module_flags(${name})
+endfunction()
+
+function(kvtr_layer name dir below)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${below})
+  kvtr_module_flags(${name})
+endfunction()
+
+# One test program per test source file, so that a broken test file stops only itself.
+function(kvtr_tests dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(src ${sources})
+    get_filename_component(stem ${src} NAME_WE)
+    set(target ${dir}_${stem})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARGN} kvtr_testsupport GTest::gtest GTest::gmock)
+    kvtr_module_flags(${target})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVTR_SOURCE_DIR=${CMAKE_SOURCE_DIR};KVTR_BIN_DIR=${KVTR_OUT}")
+  endforeach()
+endfunction()

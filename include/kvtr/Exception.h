@@ -1,0 +1,43 @@
+#pragma once
+// The exception classes of the runtime. Messages are byte strings in the machine's ANSI code page.
+
+#include <kvtr/Export.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace kvtr {
+
+/// Base of every exception the runtime raises; Message() is what a dialog shows.
+class KVTR_API Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
+    std::string Message() const { return what(); }
+    /// The class name as the original runtime would name it ("EConvertError" ...).
+    virtual const char* ClassName() const { return "Exception"; }
+};
+
+#define KVTR_DECLARE_EXCEPTION(Name, Base)                          \
+    class KVTR_API Name : public Base {                             \
+    public:                                                         \
+        using Base::Base;                                           \
+        const char* ClassName() const override { return #Name; }    \
+    };
+
+/// A value that cannot be converted to the wanted type ("'abc' is not a valid integer value").
+KVTR_DECLARE_EXCEPTION(EConvertError, Exception)
+/// A variant of a type that cannot be converted, or an array index out of bounds.
+KVTR_DECLARE_EXCEPTION(EVariantError, Exception)
+/// An automation call failed: unknown name, or the object raised.
+KVTR_DECLARE_EXCEPTION(EOleError, Exception)
+/// A format string and its arguments do not match.
+KVTR_DECLARE_EXCEPTION(EFormatError, Exception)
+/// A file or stream could not be read or written.
+KVTR_DECLARE_EXCEPTION(EInOutError, Exception)
+/// A list index out of range.
+KVTR_DECLARE_EXCEPTION(EListError, Exception)
+
+} // namespace kvtr

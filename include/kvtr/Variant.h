@@ -1,0 +1,155 @@
+#pragma once
+// The value type of every interface between the host, the module and the servers.
+
+#include <kvtr/Exception.h>
+#include <kvtr/Export.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvtr {
+
+/// Bytes in the machine's ANSI code page (or another code page the caller names).
+using AnsiString = std::string;
+/// UTF-16 text, as automation passes it.
+using WideString = std::u16string;
+
+class IAutomation;
+class VariantArray;
+
+/// The kind a Variant holds.
+enum class VarType {
+    Empty,    ///< unassigned
+    Null,
+    Integer,  ///< 32-bit signed
+    Boolean,
+    Double,
+    Date,     ///< days since 1899-12-30, fraction = time of day
+    String,   ///< AnsiString (byte string)
+    OleStr,   ///< WideString (UTF-16)
+    Dispatch, ///< automation object reference
+    Array,
+};
+
+/// A tagged value. Copying copies arrays by value; automation objects are shared.
+class KVTR_API Variant {
+public:
+    Variant();
+    Variant(int value);
+    Variant(bool value);
+    Variant(double value);
+    Variant(const char* value);
+    Variant(const AnsiString& value);
+    Variant(AnsiString&& value);
+    Variant(const char16_t* value);
+    Variant(const WideString& value);
+    Variant(WideString&& value);
+    Variant(std::shared_ptr<IAutomation> object);
+    Variant(const VariantArray& array);
+    Variant(VariantArray&& array);
+    Variant(const Variant& other);
+    Variant(Variant&& other) noexcept;
+    Variant& operator=(const Variant& other);
+    Variant& operator=(Variant&& other) noexcept;
+    ~Variant();
+
+    static Variant Null();
+    /// A date-time value (days since 1899-12-30).
+    static Variant FromDate(double dateTime);
+
+    VarType Type() const;
+    bool IsEmpty() const;
+    bool IsNull() const;
+    /// True for an unassigned or null value.
+    bool IsEmptyOrNull() const;
+    bool IsArray() const;
+    bool IsString() const; ///< byte or wide string
+    bool IsWide() const;
+
+    // Conversions, as the original runtime does them; an unconvertible value raises
+    // EVariantError (wrong type) or EConvertError (text that is not a number or date).
+    /// A wide string becomes bytes in the machine's ANSI code page; null and empty give "".
+    AnsiString ToString() const;
+    /// A byte string is decoded from the machine's ANSI code page.
+    WideString ToWide() const;
+    int ToInt() const;
+    bool ToBool() const;
+    double ToDouble() const;
+    double ToDate() const;
+    std::shared_ptr<IAutomation> ToObject() const;
+
+    // Array access. Raise EVariantError when the value is not an array or the index is out of bounds.
+    const VariantArray& Array() const;
+    VariantArray& Array();
+    int DimCount() const;
+    int LowBound(int dim = 1) const;
+    int HighBound(int dim = 1) const;
+    Variant& operator[](int index);
+    const Variant& operator[](int index) const;
+    Variant& At(int i, int j);
+    const Variant& At(int i, int j) const;
+
+    /// Strict equality of kind and value (arrays element by element); used by tests and comparisons.
+    bool operator==(const Variant& other) const;
+
+    /// Late-bound automation call on a Dispatch value: Call("GetMessage", {code}).
+    /// Arguments may be changed by the callee (by-reference arguments); see VarRef.
+    Variant Call(const std::string& name, std::vector<Variant> args = {}) const;
+    Variant Get(const std::string& name) const;
+    void Put(const std::string& name, const Variant& value) const;
+
+    /// A readable rendering for logs and test output (not the ANSI conversion).
+    std::string Debug() const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
+
+/// A one- or two-dimensional array of Variants with any lower and upper bounds.
+class KVTR_API VariantArray {
+public:
+    /// An empty one-dimensional array [0..-1].
+    VariantArray();
+    /// A one-dimensional array [low..high] of empty values.
+    VariantArray(int low, int high);
+    /// A two-dimensional array [low1..high1, low2..high2].
+    VariantArray(int low1, int high1, int low2, int high2);
+
+    int DimCount() const;
+    int LowBound(int dim = 1) const;
+    int HighBound(int dim = 1) const;
+    /// Number of elements in dimension dim (High - Low + 1).
+    int Count(int dim = 1) const;
+
+    Variant& operator[](int index);
+    const Variant& operator[](int index) const;
+    Variant& At(int i, int j);
+    const Variant& At(int i, int j) const;
+
+    /// Changes the upper bound of the last dimension, keeping the elements that remain.
+    void Redim(int high);
+
+    bool operator==(const VariantArray& other) const;
+
+private:
+    int m_dims = 1;
+    int m_low[2] = {0, 0};
+    int m_high[2] = {-1, -1};
+    std::vector<Variant> m_items;
+};
+
+/// VarArrayCreate([low, high]): a one-dimensional array of empty values.
+KVTR_API Variant VarArrayCreate(int low, int high);
+/// VarArrayOf([...]): a zero-based one-dimensional array of the given values.
+KVTR_API Variant VarArrayOf(std::initializer_list<Variant> values);
+KVTR_API Variant VarArrayOf(const std::vector<Variant>& values);
+
+/// VarIsArray / VarIsEmpty / VarIsNull as free functions.
+KVTR_API bool VarIsArray(const Variant& v);
+KVTR_API bool VarIsEmptyOrNull(const Variant& v);
+
+} // namespace kvtr

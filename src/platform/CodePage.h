@@ -1,0 +1,34 @@
+#pragma once
+// Conversion between byte strings of a code page and UTF-16, and the machine's ANSI code page.
+
+#include <kvtr/Variant.h>
+
+namespace kvtr {
+
+/// Code pages the system uses.
+inline constexpr int CP_GB = 936;
+inline constexpr int CP_BIG5 = 950;
+inline constexpr int CP_LATIN1 = 1252;
+inline constexpr int CP_OEM_US = 437;
+
+/// The machine's ANSI code page (default 936). Read once from the environment
+/// variable KVTR_ANSI_CODEPAGE when first asked; SetAnsiCodePage changes it.
+int AnsiCodePage();
+void SetAnsiCodePage(int codePage);
+
+/// Bytes of codePage to UTF-16. Bytes with no character become '?'; never raises.
+WideString MultiByteToWide(int codePage, const AnsiString& bytes);
+/// UTF-16 to bytes of codePage. Characters with no code become '?'; never raises.
+AnsiString WideToMultiByte(int codePage, const WideString& text);
+
+/// Shorthands for the machine's ANSI code page.
+WideString AnsiToWide(const AnsiString& bytes);
+AnsiString WideToAnsi(const WideString& text);
+
+/// UTF-8 <-> UTF-16 and bytes of a code page <-> UTF-8 (for logs and the database).
+WideString Utf8ToWide(const std::string& utf8);
+std::string WideToUtf8(const WideString& text);
+std::string CodePageToUtf8(int codePage, const AnsiString& bytes);
+AnsiString Utf8ToCodePage(int codePage, const std::string& utf8);
+
+} // namespace kvtr
