@@ -1,8 +1,10 @@
 # Helpers that keep every target's flags the same.
 
 # Narrow literals of the module are GB bytes, as in the original resources.
+# GB18030 gives the same bytes as GBK for every GBK character; unlike GBK it can also encode the
+# "\u00b5s" literal of libstdc++'s C++20 <chrono> (pulled in by every Qt header), which GBK rejects.
 function(kvtr_module_flags target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -fexec-charset=GBK)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -fexec-charset=GB18030)
   if(KVTR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -33,7 +35,7 @@ function(kvtr_tests dir)
     get_filename_component(stem ${src} NAME_WE)
     set(target ${dir}_${stem})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARGN} kvtr_testsupport GTest::gtest GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARGN} kvtr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     kvtr_module_flags(${target})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${target}

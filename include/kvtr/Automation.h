@@ -27,7 +27,10 @@ public:
 };
 
 /// A convenient base for automation objects: operations and properties are
-/// registered by name in the constructor.
+/// registered by name in the constructor. As with a late-bound call, Invoke of a
+/// name that is only a property, without arguments, reads the property, and
+/// GetProperty of a name that is only an operation calls it without arguments.
+/// A standard exception raised by an operation reaches the caller as EOleError.
 class KVTR_API AutomationObject : public IAutomation {
 public:
     using Method = std::function<Variant(std::vector<Variant>& args)>;
@@ -54,11 +57,14 @@ private:
 using AutomationFactory = IAutomation* (*)(const char* progId);
 inline constexpr const char* AutomationFactoryName = "KvtrCreateObject";
 
-/// Creates an object by ProgID: an in-process registration first, else the
-/// registry stand-in's key HKEY_CLASSES_ROOT\<ProgID> whose value "Library"
-/// names the shared library (a bare file name is looked up beside the running
-/// module). Raises EOleError for an unknown ProgID, a missing library or a
-/// missing factory.
+/// Creates an object by ProgID (without regard to case): an in-process registration
+/// first, else the registry stand-in's key HKEY_CLASSES_ROOT\<ProgID> whose value
+/// "Library" names the shared library. A relative library name is looked up beside
+/// the module that calls CreateOleObject, then beside the platform runtime, then in
+/// the folders of $KVTR_LIBRARY_PATH (separated by ":"). The library stays loaded.
+/// Raises EOleError for an unknown ProgID ("Invalid class string"), a library that
+/// cannot be loaded (naming its path and the loader's reason), a library without
+/// the factory, or a factory that does not serve the ProgID.
 KVTR_API Variant CreateOleObject(const std::string& progId);
 
 /// Registers a factory for a ProgID inside this process (tests, the host's own objects).

@@ -4,10 +4,12 @@
 #include <kvtr/Exception.h>
 #include <kvtr/Export.h>
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace kvtr {
@@ -48,6 +50,13 @@ public:
     Variant(const WideString& value);
     Variant(WideString&& value);
     Variant(std::shared_ptr<IAutomation> object);
+    /// Any automation object held by a shared pointer of its own class.
+    template <class T>
+        requires(!std::same_as<T, IAutomation> && std::convertible_to<T*, IAutomation*>)
+    Variant(std::shared_ptr<T> object)
+        : Variant(std::shared_ptr<IAutomation>(std::move(object)))
+    {
+    }
     Variant(const VariantArray& array);
     Variant(VariantArray&& array);
     Variant(const Variant& other);
@@ -96,8 +105,29 @@ public:
     bool operator==(const Variant& other) const;
 
     /// Late-bound automation call on a Dispatch value: Call("GetMessage", {code}).
-    /// Arguments may be changed by the callee (by-reference arguments); see VarRef.
+    /// The arguments are passed by value: what the callee writes into them is dropped.
+    /// Raises EOleError when this value is not an automation object or the name is unknown.
     Variant Call(const std::string& name, std::vector<Variant> args = {}) const;
+    /// The same call with by-reference ("var") arguments: args holds, after the call,
+    /// what the callee left in each of them.
+    ///   std::vector<Variant> args{table, code, dbName, key, Variant()};
+    ///   bool found = validator.CallRef("QueryData", args).ToBool();
+    ///   Variant result = args[4];
+    Variant CallRef(const std::string& name, std::vector<Variant>& args) const;
+    /// The same call naming the caller's own variables, each passed by reference:
+    ///   Variant key = ..., result;
+    ///   server.CallVars("ChangeConName", key, name);   // key and name may change
+    template <class... Vars>
+        requires(std::same_as<Vars, Variant> && ...)
+    Variant CallVars(const std::string& name, Vars&... vars) const
+    {
+        std::vector<Variant> args{vars...};
+        Variant result = CallRef(name, args);
+        std::size_t i = 0;
+        ((vars = std::move(args[i++])), ...);
+        return result;
+    }
+    /// Property read and write on a Dispatch value; EOleError as for Call.
     Variant Get(const std::string& name) const;
     void Put(const std::string& name, const Variant& value) const;
 
@@ -105,8 +135,27 @@ public:
     std::string Debug() const;
 
 private:
-    struct Data;
-    std::unique_ptr<Data> m_data;
+    struct NullValue {
+    };
+    struct DateValue {
+        double value = 0;
+    };
+    // Owns an array; copying copies the array, moving moves the pointer only.
+    struct ArrayBox {
+        explicit ArrayBox(std::unique_ptr<VariantArray> array);
+        ArrayBox(const ArrayBox& other);
+        ArrayBox(ArrayBox&& other) noexcept;
+        ArrayBox& operator=(const ArrayBox& other);
+        ArrayBox& operator=(ArrayBox&& other) noexcept;
+        ~ArrayBox();
+        std::unique_ptr<VariantArray> array;
+    };
+    // The alternatives are in the order of VarType, so index() is the type.
+    using Storage = std::variant<std::monostate, NullValue, int, bool, double, DateValue, AnsiString, WideString,
+                                 std::shared_ptr<IAutomation>, ArrayBox>;
+    Storage m_value;
+
+    std::shared_ptr<IAutomation> Object(const std::string& name) const;
 };
 
 /// A one- or two-dimensional array of Variants with any lower and upper bounds.

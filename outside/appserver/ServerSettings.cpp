@@ -1,0 +1,54 @@
+#include "appserver/ServerSettings.h"
+
+#include "demodb/Installation.h"
+
+#include "platform/TIniFile.h"
+#include "platform/TRegistry.h"
+
+#include <cstdlib>
+
+namespace kvtr::appserver {
+namespace {
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string RegistryValue(HKEY root, const std::string& key, const std::string& name)
+{
+    TRegistry registry;
+    registry.SetRootKey(root);
+    if (!registry.OpenKeyReadOnly(key))
+        return {};
+    return registry.ReadString(name);
+}
+
+} // namespace
+
+ServerSettings ServerSettings::Read()
+{
+    ServerSettings settings;
+    settings.DatabasePath = RegistryValue(HKEY_CLASSES_ROOT, "ReportCounterS.dmReportCounter", "Database");
+    if (settings.DatabasePath.empty()) {
+        const char* home = std::getenv("KVTR_HOME");
+        settings.DatabasePath = (home && *home ? std::string(home) : demodb::Installation::DefaultFolder()) + "/demo.db";
+    }
+
+    std::string serverPath = RegistryValue(HKEY_LOCAL_MACHINE, "Software\\VXR\\Quorvel", "ServerPath");
+    if (serverPath.empty())
+        return settings;
+    if (serverPath.back() != '/' && serverPath.back() != '\\')
+        serverPath += '/';
+    const TIniFile ini(serverPath + "QuorvelS.ini");
+    const int codePage = ini.ReadInteger("CodePage", "DBCodePage", 936);
+    settings.DataCodePage = codePage == 950 ? 950 : 936;
+    const std::string kind = Upper(ini.ReadString("DBE Setting", "MainDBType", "MSSQL"));
+    settings.DbKind = kind == "ORACLE" ? 1 : kind == "DB2" ? 2 : 0;
+    return settings;
+}
+
+} // namespace kvtr::appserver

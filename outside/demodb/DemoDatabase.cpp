@@ -1,0 +1,129 @@
+#include "demodb/DemoDatabase.h"
+
+#include "demodb/DemoItems.h"
+#include "demodb/SqlTransaction.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <utility>
+
+namespace kvtr::demodb {
+
+namespace seed {
+extern const char8_t SchemaSql[];
+extern const char8_t SeedSql[];
+} // namespace seed
+
+Language LanguageOfCodePage(const std::string& codePage)
+{
+    if (codePage == "950")
+        return Language::Cht;
+    if (codePage == "437")
+        return Language::Eng;
+    return Language::Chs;
+}
+
+DemoDatabase::DemoDatabase(const std::string& path)
+    : m_path(path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored; // a folder that cannot be made shows as a failure to open below
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const std::string reason = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw ESqlError("cannot open the demo database " + path + ": " + reason);
+    }
+    try {
+        Configure();
+        SeedWhenEmpty();
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+DemoDatabase::~DemoDatabase()
+{
+    sqlite3_close(m_db);
+}
+
+DemoDatabase::DemoDatabase(DemoDatabase&& other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_db(std::exchange(other.m_db, nullptr))
+{
+}
+
+DemoDatabase& DemoDatabase::operator=(DemoDatabase&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_close(m_db);
+        m_path = std::move(other.m_path);
+        m_db = std::exchange(other.m_db, nullptr);
+    }
+    return *this;
+}
+
+SqlStatement DemoDatabase::Prepare(const std::string& sql) const
+{
+    return SqlStatement(m_db, sql);
+}
+
+void DemoDatabase::Exec(const std::string& sql) const
+{
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string reason = error ? error : sqlite3_errmsg(m_db);
+        sqlite3_free(error);
+        throw ESqlError("SQLite exec failed: " + reason);
+    }
+}
+
+int DemoDatabase::SchemaVersion() const
+{
+    SqlStatement exists(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'KVTRMETA'");
+    if (!exists.Step())
+        return 0;
+    SqlStatement version(m_db, "SELECT VALUE FROM KVTRMETA WHERE NAME = 'SchemaVersion'");
+    return version.Step() ? static_cast<int>(std::stol(version.Text(0))) : 0;
+}
+
+std::optional<std::string> DemoDatabase::MessageText(const std::string& type, const std::string& id, Language language) const
+{
+    static const char* const columns[] = {"TEXT_CHS", "TEXT_CHT", "TEXT_ENG"};
+    SqlStatement query(m_db, std::string("SELECT ") + columns[static_cast<int>(language)]
+                                 + " FROM VXRMSG WHERE MSGTYPE = ?1 AND MSGID = ?2");
+    query.Bind(1, type).Bind(2, id);
+    if (!query.Step())
+        return std::nullopt;
+    return query.Text(0);
+}
+
+void DemoDatabase::Configure()
+{
+    // The host, the server and kvtrjobs may use the file at the same time:
+    // wait for a lock rather than fail, and let readers run beside a writer.
+    sqlite3_busy_timeout(m_db, 10000);
+    Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+}
+
+void DemoDatabase::SeedWhenEmpty()
+{
+    if (SchemaVersion() != 0)
+        return;
+    SqlTransaction transaction(m_db);
+    // Another process may have seeded the file while this one waited for the lock.
+    if (SchemaVersion() != 0)
+        return;
+    Exec(reinterpret_cast<const char*>(seed::SchemaSql));
+    Exec(reinterpret_cast<const char*>(seed::SeedSql));
+    SeedDemoItems(m_db);
+    Prepare("INSERT INTO KVTRMETA (NAME, VALUE) VALUES ('SchemaVersion', ?1)").Bind(1, CurrentSchemaVersion).Run();
+    transaction.Commit();
+}
+
+} // namespace kvtr::demodb

@@ -1,0 +1,59 @@
+#pragma once
+// The demo database: one SQLite file with the master data, messages, system
+// information, schemes, rights and the work queue of a demo installation.
+
+#include "demodb/SqlStatement.h"
+
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace kvtr::demodb {
+
+/// Languages of the message table, by interface code page: 936, 950, 437.
+enum class Language { Chs, Cht, Eng };
+
+/// The language of an interface code page text ("936", "950", "437"); anything
+/// other than 950 and 437 reads as Simplified Chinese.
+Language LanguageOfCodePage(const std::string& codePage);
+
+/// An open demo database. Opening a file that does not exist creates it, with
+/// its folder, and seeds it; opening a seeded file changes nothing. Seeding
+/// runs in one transaction, so a half-seeded file never remains.
+/// All texts in the database are UTF-8.
+class DemoDatabase {
+public:
+    static constexpr int CurrentSchemaVersion = 1;
+
+    /// Raises ESqlError when the file cannot be opened, created or seeded.
+    explicit DemoDatabase(const std::string& path);
+    ~DemoDatabase();
+    DemoDatabase(DemoDatabase&& other) noexcept;
+    DemoDatabase& operator=(DemoDatabase&& other) noexcept;
+    DemoDatabase(const DemoDatabase&) = delete;
+    DemoDatabase& operator=(const DemoDatabase&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    sqlite3* Handle() const { return m_db; }
+
+    /// Prepares one statement of this program's own text (never text from a client).
+    SqlStatement Prepare(const std::string& sql) const;
+    /// Runs statements of this program's own text.
+    void Exec(const std::string& sql) const;
+
+    /// The schema version recorded by the seed; 0 for a file that is not a demo database.
+    int SchemaVersion() const;
+
+    /// The text of message (type, id) in a language, with its placeholders; none when absent.
+    std::optional<std::string> MessageText(const std::string& type, const std::string& id, Language language) const;
+
+private:
+    void Configure();
+    void SeedWhenEmpty();
+
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace kvtr::demodb

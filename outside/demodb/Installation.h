@@ -1,0 +1,66 @@
+#pragma once
+// The installation folder of a demo: registry stand-in, client and server
+// settings, log folder and demo database, all under one folder.
+
+#include <string>
+
+namespace kvtr::demodb {
+
+/// One installation folder. The layout:
+///
+///     registry.ini   the registry stand-in (point KVTR_REGISTRY at it; see Activate)
+///     QuorvelC.ini   client settings (the folder is both ClientPath and ServerPath)
+///     QuorvelS.ini   server settings
+///     Log/           logs of the module and the stand-ins
+///     C_PKG/ S_PKG/  default work folders for client and server libraries
+///     demo.db        the demo database
+class Installation {
+public:
+    /// Choices of a set-up. The code pages go into both INI files.
+    struct Options {
+        /// Folder of the built libraries (Kvtr58C.so, KVTR58S.so ...), listed as
+        /// a work folder of both sides; empty: only C_PKG/S_PKG.
+        std::string LibraryFolder;
+        std::string UICodePage = "936";
+        std::string DBCodePage = "936";
+    };
+
+    /// $KVTR_HOME, else ~/.kvtr58.
+    static std::string DefaultFolder();
+
+    /// The folder is made absolute; nothing is written until Setup.
+    explicit Installation(const std::string& folder = DefaultFolder());
+
+    /// Creates what is missing: the folders, the registry file, the two INI files
+    /// and the seeded demo database. Existing files are kept as they are, so
+    /// running it again changes nothing and keeps a person's edits. Files are
+    /// written whole (to a temporary name, then renamed). Raises EInOutError when
+    /// a file cannot be written and ESqlError when the database cannot be made.
+    void Setup(const Options& options) const;
+    void Setup() const { Setup(Options()); }
+
+    /// True when the registry file and the demo database exist.
+    bool IsSetUp() const;
+
+    /// Points this process at the installation: KVTR_HOME := the folder and
+    /// KVTR_REGISTRY := its registry file (for the module, the server and the
+    /// child processes started later).
+    void Activate() const;
+
+    const std::string& Folder() const { return m_folder; }
+    std::string RegistryPath() const;
+    std::string ClientIniPath() const;
+    std::string ServerIniPath() const;
+    std::string LogFolder() const;
+    std::string DatabasePath() const;
+
+    /// The texts Setup writes, for a person to compare with the files.
+    std::string RegistryText() const;
+    std::string ClientIniText(const Options& options) const;
+    std::string ServerIniText(const Options& options) const;
+
+private:
+    std::string m_folder;
+};
+
+} // namespace kvtr::demodb

@@ -1,0 +1,192 @@
+#include "demodb/JobQueue.h"
+
+#include "demodb/SqlTransaction.h"
+#include "demodb/VariantJson.h"
+
+#include "platform/CodePage.h"
+#include "platform/DateTime.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace kvtr::demodb {
+namespace {
+
+const char* const SelectColumns =
+    "SELECT JOBID, JOBKEY, SOURCE, STATE, PROGRAM, COMPANY, SUBMITTER, DBNAME, REPORTKIND, GENMODE, RUNAT, COMPUTER, "
+    "SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST, OUTCOME, OUTCOME_AT FROM JOBQUEUE ";
+
+std::optional<std::string> OptionalText(const SqlStatement& row, int column)
+{
+    if (row.IsNull(column))
+        return std::nullopt;
+    return row.Text(column);
+}
+
+JobRecord ReadRecord(const SqlStatement& row)
+{
+    JobRecord job;
+    job.JobId = row.Text(0);
+    job.JobKey = row.Text(1);
+    job.Source = row.Text(2);
+    job.State = row.Text(3);
+    job.Program = row.Text(4);
+    job.Company = row.Text(5);
+    job.Submitter = row.Text(6);
+    job.DbName = row.Text(7);
+    job.ReportKind = row.Text(8);
+    if (!row.IsNull(9))
+        job.GenMode = static_cast<int>(row.Int(9));
+    job.RunAt = OptionalText(row, 10);
+    job.Computer = row.Text(11);
+    job.Submitted = row.Text(12);
+    job.Environment = row.Text(13);
+    job.Texts = row.Text(14);
+    job.Values = row.Text(15);
+    job.Schedule = OptionalText(row, 16);
+    job.DateRules = OptionalText(row, 17);
+    job.Request = row.Text(18);
+    job.Outcome = OptionalText(row, 19);
+    job.OutcomeAt = OptionalText(row, 20);
+    return job;
+}
+
+// The text of an environment row, or "" when the row is missing.
+std::string EnvText(const Variant& env, int row, int codePage)
+{
+    if (row > env.HighBound() || env[row].IsEmptyOrNull())
+        return {};
+    const Variant& v = env[row];
+    if (v.IsWide())
+        return WideToUtf8(v.ToWide());
+    if (v.Type() == VarType::String)
+        return CodePageToUtf8(codePage, v.ToString());
+    return v.ToString();
+}
+
+std::string Column(std::string text, size_t width)
+{
+    // Width in characters of a UTF-8 text, roughly: count lead bytes only.
+    size_t chars = 0;
+    for (const unsigned char c : text)
+        chars += (c & 0xC0) != 0x80;
+    if (chars < width)
+        text.append(width - chars, ' ');
+    return text + "  ";
+}
+
+} // namespace
+
+JobQueue::JobQueue(const DemoDatabase& db)
+    : m_db(db)
+{
+}
+
+std::string JobQueue::JobIdOf(long long n)
+{
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string id(8, '0');
+    id[0] = 'J';
+    for (int i = 7; i >= 1 && n > 0; --i, n /= 36)
+        id[i] = digits[n % 36];
+    return id;
+}
+
+std::string JobQueue::Add(const Variant& request, JobSource source, const std::string& computer, int narrowCodePage)
+{
+    const Variant& env = request[0];
+    const bool periodic = request.HighBound() >= 4;
+    std::optional<std::string> runAt;
+    if (env.HighBound() >= 11 && env[11].Type() == VarType::Date)
+        runAt = DateTimeText(env[11].ToDate());
+    const bool hasMode = env.HighBound() >= 10 && env[10].Type() == VarType::Integer;
+
+    SqlTransaction transaction(m_db.Handle());
+    SqlStatement next = m_db.Prepare("UPDATE JOBSEQ SET NEXTVAL = NEXTVAL + 1 WHERE NAME = 'JOB' RETURNING NEXTVAL - 1");
+    if (!next.Step())
+        throw ESqlError("the job sequence of the demo database is missing");
+    const std::string jobId = JobIdOf(next.Int(0));
+    next.Reset();
+
+    SqlStatement insert = m_db.Prepare(
+        "INSERT INTO JOBQUEUE (JOBID, JOBKEY, SOURCE, STATE, PROGRAM, COMPANY, SUBMITTER, DBNAME, REPORTKIND, GENMODE, RUNAT, "
+        "COMPUTER, SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
+    insert.Bind(1, jobId).Bind(2, jobId.substr(0, 8));
+    insert.Bind(3, source == JobSource::Request ? "Request" : "Request1");
+    insert.Bind(4, source == JobSource::Request ? "queued" : "registered");
+    insert.Bind(5, EnvText(env, 1, narrowCodePage)).Bind(6, EnvText(env, 4, narrowCodePage));
+    insert.Bind(7, EnvText(env, 5, narrowCodePage)).Bind(8, EnvText(env, 6, narrowCodePage));
+    insert.Bind(9, EnvText(env, 9, narrowCodePage));
+    if (hasMode)
+        insert.Bind(10, env[10].ToInt());
+    insert.Bind(11, runAt).Bind(12, computer).Bind(13, DateTimeText(Now()));
+    insert.Bind(14, VariantToJson(request[0], narrowCodePage));
+    insert.Bind(15, VariantToJson(request[1], narrowCodePage));
+    insert.Bind(16, VariantToJson(request[2], narrowCodePage));
+    insert.Bind(17, periodic ? std::optional(VariantToJson(request[3], narrowCodePage)) : std::nullopt);
+    insert.Bind(18, periodic ? std::optional(VariantToJson(request[4], narrowCodePage)) : std::nullopt);
+    insert.Bind(19, VariantToJson(request, narrowCodePage));
+    insert.Run();
+    transaction.Commit();
+    return jobId;
+}
+
+bool JobQueue::RecordOutcome(const std::string& jobId, const std::string& outcome, double when)
+{
+    SqlStatement update = m_db.Prepare("UPDATE JOBQUEUE SET STATE = 'finished', OUTCOME = ?2, OUTCOME_AT = ?3 WHERE JOBID = ?1");
+    update.Bind(1, jobId).Bind(2, outcome).Bind(3, DateTimeText(when)).Run();
+    return sqlite3_changes(m_db.Handle()) > 0;
+}
+
+std::vector<JobRecord> JobQueue::Select(const std::string& where, const std::optional<std::string>& parameter) const
+{
+    SqlStatement query = m_db.Prepare(SelectColumns + where);
+    if (parameter)
+        query.Bind(1, *parameter);
+    std::vector<JobRecord> jobs;
+    while (query.Step())
+        jobs.push_back(ReadRecord(query));
+    return jobs;
+}
+
+std::vector<JobRecord> JobQueue::Jobs() const
+{
+    return Select("ORDER BY SUBMITTED, JOBID", std::nullopt);
+}
+
+std::optional<JobRecord> JobQueue::Find(const std::string& jobId) const
+{
+    auto jobs = Select("WHERE JOBID = ?1", jobId);
+    if (jobs.empty())
+        return std::nullopt;
+    return jobs.front();
+}
+
+std::string ListJobs(const std::string& dbPath, JobListing listing)
+{
+    if (!std::filesystem::exists(dbPath))
+        throw ESqlError("there is no demo database at " + dbPath);
+    DemoDatabase db(dbPath);
+    const std::vector<JobRecord> jobs = JobQueue(db).Jobs();
+    if (jobs.empty())
+        return "No jobs in the work queue of " + dbPath + ".\n";
+    std::string out = Column("JOB", 8) + Column("STATE", 10) + Column("PROGRAM", 8) + Column("USER", 8) + Column("COMPANY", 8)
+        + Column("MODE", 4) + Column("RUN AT", 19) + "SUBMITTED\n";
+    for (const JobRecord& job : jobs) {
+        out += Column(job.JobId, 8) + Column(job.State, 10) + Column(job.Program, 8) + Column(job.Submitter, 8)
+            + Column(job.Company, 8) + Column(job.GenMode ? std::to_string(*job.GenMode) : "-", 4)
+            + Column(job.RunAt.value_or("-"), 19) + job.Submitted + "\n";
+        if (listing == JobListing::WithRequest) {
+            out += "    request: " + job.Request + "\n";
+            if (job.Outcome)
+                out += "    outcome: " + *job.Outcome + " (" + job.OutcomeAt.value_or("") + ")\n";
+        }
+    }
+    out += std::to_string(jobs.size()) + (jobs.size() == 1 ? " job\n" : " jobs\n");
+    return out;
+}
+
+} // namespace kvtr::demodb

@@ -1,0 +1,77 @@
+#pragma once
+// The work queue of the demo database: job requests stored by the application server.
+
+#include "demodb/DemoDatabase.h"
+
+#include <kvtr/Variant.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvtr::demodb {
+
+/// Which server operation stored a job: Request queues it for the server,
+/// Request1 registers a direct action that the client runs itself.
+enum class JobSource { Request, Request1 };
+
+/// One stored job. Texts are UTF-8; the request parts are JSON (see VariantJson.h).
+struct JobRecord {
+    std::string JobId;
+    std::string JobKey;      ///< the first eight characters of JobId
+    std::string Source;      ///< "Request" or "Request1"
+    std::string State;       ///< "queued", "registered" or "finished"
+    std::string Program;
+    std::string Company;
+    std::string Submitter;
+    std::string DbName;
+    std::string ReportKind;
+    std::optional<int> GenMode;
+    std::optional<std::string> RunAt;
+    std::string Computer;
+    std::string Submitted;
+    std::string Environment;
+    std::string Texts;
+    std::string Values;
+    std::optional<std::string> Schedule;
+    std::optional<std::string> DateRules;
+    std::string Request;
+    std::optional<std::string> Outcome;
+    std::optional<std::string> OutcomeAt;
+};
+
+class JobQueue {
+public:
+    explicit JobQueue(const DemoDatabase& db);
+
+    /// Stores a request whose shape has been checked (element 0 the environment
+    /// rows 1..n, elements 1 and 2 the texts and values, 3 and 4 the schedule and
+    /// date rules of a periodic job) in one transaction, and answers the new job
+    /// identifier. Byte strings in the request are read in narrowCodePage.
+    std::string Add(const Variant& request, JobSource source, const std::string& computer = {}, int narrowCodePage = 936);
+
+    /// Records the outcome of a job's run; false when there is no such job.
+    bool RecordOutcome(const std::string& jobId, const std::string& outcome, double when);
+
+    /// Every job, oldest first.
+    std::vector<JobRecord> Jobs() const;
+    std::optional<JobRecord> Find(const std::string& jobId) const;
+
+    /// The identifier of the n-th job: "J" and seven base-36 digits, so the first
+    /// eight characters of every identifier differ (and make the job key).
+    static std::string JobIdOf(long long n);
+
+private:
+    std::vector<JobRecord> Select(const std::string& where, const std::optional<std::string>& parameter) const;
+
+    const DemoDatabase& m_db;
+};
+
+/// How much ListJobs shows of each job.
+enum class JobListing { Summary, WithRequest };
+
+/// The jobs of the demo database at dbPath as text lines for a terminal (UTF-8).
+/// Raises ESqlError when there is no demo database at that path.
+std::string ListJobs(const std::string& dbPath, JobListing listing = JobListing::Summary);
+
+} // namespace kvtr::demodb

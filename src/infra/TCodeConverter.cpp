@@ -1,0 +1,186 @@
+#include "infra/TCodeConverter.h"
+
+#include "infra/TQuorvelIniC.h"
+#include "infra/TQuorvelIniS.h"
+#include "platform/TFont.h"
+#include "platform/TForm.h"
+
+#include <memory>
+
+namespace kvtr {
+
+namespace {
+constexpr const char* DesignTypeNames[] = {"dtClient", "dtServer"};
+constexpr EnumType DesignTypeType{"TDesignType", DesignTypeNames};
+} // namespace
+
+const PropertyTable& TCodeConverter::Published()
+{
+    static const PropertyTable table = PropertyTable::Derive("TCodeConverter", TComponent::Published(), {
+        Property::Enum("DesignType", &TCodeConverter::DesignType, &TCodeConverter::SetDesignType, DesignTypeType),
+    });
+    return table;
+}
+
+TCodeConverter::TCodeConverter(TComponent* owner)
+    : TComponent(owner)
+{
+    LoadSettings();
+    // The character-conversion library is loaded only when the interface is converted; this
+    // build has none, so a configured conversion leaves texts as they are.
+    m_hasTranslator = false;
+}
+
+TCodeConverter::~TCodeConverter() = default;
+
+void TCodeConverter::LoadSettings()
+{
+    std::unique_ptr<TQuorvelIni> ini;
+    if (m_designType == dtServer)
+        ini = std::make_unique<TQuorvelIniS>();
+    else
+        ini = std::make_unique<TQuorvelIniC>();
+    MachineCodePage = ini->MachineCodePage;
+    InterfaceCodePage = ini->InterfaceCodePage;
+    DataCodePage = ini->DataCodePage;
+    InterfaceConversion = ini->InterfaceConversion;
+    DataConversion = ini->DataConversion;
+}
+
+TConvertMode TCodeConverter::Opposite(TConvertMode mode)
+{
+    if (mode == cmBig5ToGB)
+        return cmGBToBig5;
+    if (mode == cmGBToBig5)
+        return cmBig5ToGB;
+    return cmNone;
+}
+
+AnsiString TCodeConverter::ConvertText(TConvertMode mode, const AnsiString& text) const
+{
+    if (mode == cmBig5ToGB)
+        return Big5ToGB(text);
+    if (mode == cmGBToBig5)
+        return GBToBig5(text);
+    return text;
+}
+
+Variant TCodeConverter::ConvertValue(TConvertMode mode, const Variant& value) const
+{
+    if (mode == cmNone || !m_hasTranslator || value.IsEmptyOrNull())
+        return value;
+    if (value.IsArray())
+        return ConvertArray(mode, value);
+    if (mode == cmBig5ToGB || mode == cmGBToBig5)
+        return Variant(ConvertText(mode, value.ToString()));
+    return value;
+}
+
+Variant TCodeConverter::ConvertArray(TConvertMode mode, const Variant& value) const
+{
+    Variant result = value;
+    if (result.DimCount() == 1) {
+        for (int i = result.LowBound(); i <= result.HighBound(); ++i) {
+            Variant& item = result[i];
+            if (item.IsArray())
+                item = ConvertArray(mode, item);
+            else if ((mode == cmBig5ToGB || mode == cmGBToBig5) && !item.IsEmptyOrNull())
+                item = Variant(ConvertText(mode, item.ToString()));
+        }
+    } else if (result.DimCount() == 2) {
+        for (int i = result.LowBound(1); i <= result.HighBound(1); ++i)
+            for (int j = result.LowBound(2); j <= result.HighBound(2); ++j)
+                result.At(i, j) = ConvertValue(mode, result.At(i, j));
+    }
+    return result;
+}
+
+Variant TCodeConverter::TextToInterface(const Variant& value) const
+{
+    return ConvertValue(InterfaceConversion, value);
+}
+
+Variant TCodeConverter::InterfaceToText(const Variant& value) const
+{
+    try {
+        return ConvertValue(Opposite(InterfaceConversion), value);
+    } catch (const std::exception&) {
+        return value; // a text that cannot be converted back is kept as typed
+    }
+}
+
+Variant TCodeConverter::DataToInterface(const Variant& value) const
+{
+    return ConvertValue(DataConversion, value);
+}
+
+Variant TCodeConverter::InterfaceToData(const Variant& value) const
+{
+    try {
+        return ConvertValue(Opposite(DataConversion), value);
+    } catch (const std::exception&) {
+        return value; // a value that cannot be converted is sent as it is
+    }
+}
+
+AnsiString TCodeConverter::GBToBig5(const AnsiString& text) const
+{
+    return text;
+}
+
+AnsiString TCodeConverter::Big5ToGB(const AnsiString& text) const
+{
+    return text;
+}
+
+void TCodeConverter::ApplyFont(TConvertMode mode, TFont* font)
+{
+    if (!font)
+        return;
+    switch (mode) {
+    case cmNone:
+    case cmBig5ToGB:
+    case cmGBFont:
+        font->SetName("SimSun");
+        font->SetCharset(GB2312_CHARSET);
+        break;
+    case cmGBToBig5:
+    case cmBig5Font:
+        font->SetName("SimSun");
+        font->SetCharset(CHINESEBIG5_CHARSET);
+        break;
+    }
+}
+
+void TCodeConverter::ConvertForm(TForm*, bool)
+{
+    // Without a character-conversion library there is nothing to convert.
+}
+
+TModalResult TCodeConverter::MessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    if (text.empty())
+        return mrNone;
+    AnsiString shown = text;
+    if (InterfaceCodePage == "936" || MachineCodePage == "936")
+        shown += "      ";
+    TForm* dialog = CreateMessageDialog(shown, type, buttons);
+    auto* form = dynamic_cast<TForm*>(Owner());
+    if (form) {
+        if (form->WindowState() == wsMinimized)
+            form->SetWindowState(wsNormal);
+        dialog->SetCaption(form->Caption());
+    }
+    ApplyFont(InterfaceConversion, dialog->Font());
+    TModalResult result = mrNone;
+    try {
+        result = dialog->ShowModal();
+    } catch (...) {
+        dialog->Free();
+        throw;
+    }
+    dialog->Free();
+    return result;
+}
+
+} // namespace kvtr

@@ -1,0 +1,63 @@
+#pragma once
+// The component that converts a form's texts between the interface and data code pages.
+// This build reads the settings and converts nothing without a character-conversion library:
+// with no conversion configured every text and value comes back as it went in.
+
+#include "infra/InfraTypes.h"
+#include "platform/Dialogs.h"
+#include "platform/TComponent.h"
+
+namespace kvtr {
+
+class TFont;
+class TForm;
+
+class TCodeConverter : public TComponent {
+    KVTR_PUBLISHED
+public:
+    /// Reads the settings of DesignType's side (client) at once.
+    explicit TCodeConverter(TComponent* owner);
+    ~TCodeConverter() override;
+
+    TDesignType DesignType() const { return m_designType; }
+    /// Stored only: the settings are read once, at construction.
+    void SetDesignType(TDesignType type) { m_designType = type; }
+
+    AnsiString MachineCodePage = "936";
+    AnsiString InterfaceCodePage = "936";
+    AnsiString DataCodePage = "936";
+    TConvertMode InterfaceConversion = cmNone;
+    TConvertMode DataConversion = cmNone;
+
+    /// Copies the code pages and conversion modes from the settings reader of DesignType.
+    void LoadSettings();
+
+    /// Value converted by mode; arrays element by element. Unchanged for cmNone, without a
+    /// character-conversion library, and for empty and null values.
+    Variant ConvertValue(TConvertMode mode, const Variant& value) const;
+    Variant TextToInterface(const Variant& value) const;
+    Variant InterfaceToText(const Variant& value) const;
+    Variant DataToInterface(const Variant& value) const;
+    Variant InterfaceToData(const Variant& value) const;
+    /// Text conversions of the library; the text unchanged while no library is loaded.
+    AnsiString GBToBig5(const AnsiString& text) const;
+    AnsiString Big5ToGB(const AnsiString& text) const;
+    /// Face "SimSun" with the GB charset (cmNone, cmBig5ToGB, cmGBFont) or Big5 (cmGBToBig5, cmBig5Font).
+    static void ApplyFont(TConvertMode mode, TFont* font);
+    /// Converts every text and font of form; nothing while no library is loaded.
+    void ConvertForm(TForm* form, bool extended);
+    /// A message dialog captioned like the owning form, in the interface's font; mrNone for an empty text.
+    TModalResult MessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons);
+    /// True when a character-conversion library is loaded.
+    bool HasTranslator() const { return m_hasTranslator; }
+
+private:
+    static TConvertMode Opposite(TConvertMode mode);
+    Variant ConvertArray(TConvertMode mode, const Variant& value) const;
+    AnsiString ConvertText(TConvertMode mode, const AnsiString& text) const;
+
+    TDesignType m_designType = dtClient;
+    bool m_hasTranslator = false;
+};
+
+} // namespace kvtr

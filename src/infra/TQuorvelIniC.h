@@ -1,0 +1,28 @@
+#pragma once
+// The client settings: QuorvelC.ini in the registered client folder (or the user's profile folder).
+
+#include "infra/TQuorvelIni.h"
+
+namespace kvtr {
+
+class TQuorvelIniC : public TQuorvelIni {
+public:
+    /// Reads everything at once; a missing registry key, value, file or key never raises.
+    TQuorvelIniC();
+
+    AnsiString ClientPath;  ///< registered client folder, ending with a separator
+    /// Application servers: a [0..1, 0..n-1] array of [address, port] per entry; empty when none.
+    Variant ServerList;
+    AnsiString LangType;
+    AnsiString CreateGifBeforeSendEF;
+    AnsiString AutoCheckNewMsg;
+    AnsiString CheckInterval;
+    AnsiString PopupMsg;
+    AnsiString LoginCheck;
+
+private:
+    void Load();
+    bool ParseServerList(AnsiString address, int port);
+};
+
+} // namespace kvtr

@@ -1,0 +1,130 @@
+#include "demodb/DemoDatabase.h"
+#include "demodb/Installation.h"
+
+#include "platform/TIniFile.h"
+#include "platform/TRegistry.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace kvtr::demodb {
+namespace {
+
+using test::TempDir;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+std::string RegistryValue(HKEY root, const std::string& key, const std::string& name)
+{
+    TRegistry registry;
+    registry.SetRootKey(root);
+    return registry.OpenKeyReadOnly(key) ? registry.ReadString(name) : "<no key>";
+}
+
+TEST(Installation, SetupWritesSettingsThatTheReadersFind)
+{
+    TempDir dir;
+    const Installation installation(dir.File("home"));
+    installation.Setup({dir.File("libs"), "950", "936"});
+    ASSERT_TRUE(installation.IsSetUp());
+    EXPECT_TRUE(std::filesystem::is_directory(installation.LogFolder()));
+
+    ScopedEnv registry("KVTR_REGISTRY", installation.RegistryPath());
+    const std::string folder = installation.Folder() + "/";
+    EXPECT_EQ(RegistryValue(HKEY_LOCAL_MACHINE, "Software\\VXR\\Quorvel", "ClientPath"), folder);
+    EXPECT_EQ(RegistryValue(HKEY_LOCAL_MACHINE, "Software\\VXR\\Quorvel", "ServerPath"), folder);
+    EXPECT_EQ(RegistryValue(HKEY_LOCAL_MACHINE, "Software\\VXR\\Quorvel", "ProfileType"), "0");
+    EXPECT_EQ(RegistryValue(HKEY_LOCAL_MACHINE, "Software\\PLMQ\\Zelvorin", "GoAhead"), "0");
+    EXPECT_EQ(RegistryValue(HKEY_CLASSES_ROOT, "ReportCounterS.dmReportCounter", "Library"), "ReportCounterS.so");
+    EXPECT_EQ(RegistryValue(HKEY_CLASSES_ROOT, "ReportCounterS.dmReportCounter", "Database"), installation.DatabasePath());
+
+    const TIniFile client(folder + "QuorvelC.ini");
+    EXPECT_EQ(client.ReadString("Server Information", "ComputerName", ""), "127.0.0.1");
+    EXPECT_EQ(client.ReadString("CodePage", "UICodePage", ""), "950");
+    EXPECT_EQ(client.ReadString("CodePage", "DBCodePage", ""), "936");
+    EXPECT_EQ(client.ReadSectionValues("WorkDLLPath").size(), 2u);
+    const TIniFile server(folder + "QuorvelS.ini");
+    EXPECT_EQ(server.ReadString("CodePage", "DBCodePage", ""), "936");
+    EXPECT_EQ(server.ReadString("WorkDLLPath", "Build", ""), dir.File("libs") + "/");
+    // No password of any kind is written.
+    EXPECT_FALSE(server.ValueExists("DBE Setting", "XXXXXX"));
+    EXPECT_FALSE(server.ValueExists("DBE Setting", "TempPassword"));
+
+    EXPECT_EQ(DemoDatabase(installation.DatabasePath()).SchemaVersion(), DemoDatabase::CurrentSchemaVersion);
+}
+
+TEST(Installation, SetupAgainKeepsFilesAndData)
+{
+    TempDir dir;
+    const Installation installation(dir.File("home"));
+    installation.Setup();
+    std::ofstream(installation.ClientIniPath(), std::ios::app) << "[Mine]\nKept=1\n";
+    DemoDatabase(installation.DatabasePath()).Exec("INSERT INTO VXRPH (PH001, PH002) VALUES ('NEW', 'x')");
+    const std::string registry = ReadFile(installation.RegistryPath());
+
+    installation.Setup();
+    EXPECT_NE(ReadFile(installation.ClientIniPath()).find("Kept=1"), std::string::npos);
+    EXPECT_EQ(ReadFile(installation.RegistryPath()), registry);
+    SqlStatement kept = DemoDatabase(installation.DatabasePath()).Prepare("SELECT COUNT(*) FROM VXRPH WHERE PH001 = 'NEW'");
+    ASSERT_TRUE(kept.Step());
+    EXPECT_EQ(kept.Int(0), 1);
+}
+
+TEST(Installation, FolderComesFromKvtrHomeAndActivatePointsTheProcessAtIt)
+{
+    TempDir dir;
+    ScopedEnv home("KVTR_HOME", dir.File("chosen"));
+    ScopedEnv registry("KVTR_REGISTRY", "");
+    EXPECT_EQ(Installation::DefaultFolder(), dir.File("chosen"));
+    const Installation installation(dir.File("other/./place/"));
+    EXPECT_EQ(installation.Folder(), dir.File("other/place"));
+    installation.Activate();
+    EXPECT_EQ(std::string(std::getenv("KVTR_HOME")), dir.File("other/place"));
+    EXPECT_EQ(std::string(std::getenv("KVTR_REGISTRY")), dir.File("other/place/registry.ini"));
+}
+
+TEST(Installation, FolderThatCannotBeMadeRaises)
+{
+    TempDir dir;
+    const std::string blocker = dir.Write("blocker", "a file");
+    EXPECT_THROW(Installation(blocker + "/home").Setup(), EInOutError);
+}
+
+} // namespace
+} // namespace kvtr::demodb
