@@ -2,6 +2,7 @@
 
 #include "demodb/Installation.h"
 
+#include "platform/CodePage.h"
 #include "platform/TIniFile.h"
 #include "platform/TRegistry.h"
 
@@ -45,7 +46,7 @@ ServerSettings ServerSettings::Read()
         serverPath += '/';
     const TIniFile ini(serverPath + "QuorvelS.ini");
     const int codePage = ini.ReadInteger("CodePage", "DBCodePage", 936);
-    settings.DataCodePage = codePage == 950 ? 950 : 936;
+    settings.DataCodePage = IsValidCodePage(codePage) ? codePage : 936;
     const std::string kind = Upper(ini.ReadString("DBE Setting", "MainDBType", "MSSQL"));
     settings.DbKind = kind == "ORACLE" ? 1 : kind == "DB2" ? 2 : 0;
     return settings;

@@ -7,6 +7,7 @@
 
 #include <QKeySequence>
 #include <QShortcut>
+#include <QWidget>
 
 #include <algorithm>
 #include <cctype>

@@ -3,6 +3,7 @@
 #include "infra/PasswordCodec.h"
 #include "platform/SysUtils.h"
 #include "platform/TIniFile.h"
+#include "platform/TStrings.h"
 
 namespace kvtr {
 
@@ -22,6 +23,15 @@ TQuorvelIniS::TQuorvelIniS()
 void TQuorvelIniS::GetWorkDLLPaths(std::vector<AnsiString>& list) const
 {
     list = WorkDLLPath;
+}
+
+void TQuorvelIniS::GetWorkDLLPaths(TStrings& list) const
+{
+    list.BeginUpdate();
+    list.Clear();
+    for (const AnsiString& folder : WorkDLLPath)
+        list.Add(folder);
+    list.EndUpdate();
 }
 
 void TQuorvelIniS::Load()

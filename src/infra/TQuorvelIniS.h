@@ -7,6 +7,8 @@
 
 namespace kvtr {
 
+class TStrings;
+
 class TQuorvelIniS : public TQuorvelIni {
 public:
     /// Reads everything at once; a missing registry key, value, file or key never raises.
@@ -14,6 +16,7 @@ public:
 
     /// Replaces the contents of list with a copy of WorkDLLPath.
     void GetWorkDLLPaths(std::vector<AnsiString>& list) const;
+    void GetWorkDLLPaths(TStrings& list) const;
 
     AnsiString ServerPath;  ///< registered server folder, ending with a separator
     /// Database connection settings, [0..3, 0..7]: rows main, temporary, password control, exchange.

@@ -11,8 +11,7 @@ namespace kvtr {
 
 namespace {
 
-// Windows' numbers for UTF-16 and UTF-32; neither is a byte code page of the machine.
-constexpr int CP_UTF16 = 1200;
+// Windows' number for UTF-32, the wide side of every iconv descriptor here.
 constexpr int CP_UTF32 = 12000;
 const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
 // Code points pass through iconv in chunks of this many.
@@ -293,7 +292,7 @@ bool SetAnsiCodePage(int codePage)
 
 bool IsValidCodePage(int codePage)
 {
-    return codePage != CP_UTF16 && codePage != CP_UTF32 && IconvName(codePage) != nullptr;
+    return codePage != CP_UTF32 && IconvName(codePage) != nullptr;
 }
 
 bool IsLeadByte(int codePage, unsigned char byte)

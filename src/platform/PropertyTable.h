@@ -37,16 +37,28 @@ template <typename G>
 struct MemberClass {
     using Type = void;
 };
-template <typename R, typename C>
-struct MemberClass<R (C::*)() const> {
+template <typename R, typename C, typename... A>
+struct MemberClass<R (C::*)(A...)> {
     using Type = C;
 };
-template <typename R, typename C>
-struct MemberClass<R (C::*)() const noexcept> {
+template <typename R, typename C, typename... A>
+struct MemberClass<R (C::*)(A...) const> {
     using Type = C;
 };
-template <typename C, typename G>
-using OwnerClass = std::conditional_t<std::is_void_v<C>, typename MemberClass<G>::Type, C>;
+template <typename R, typename C, typename... A>
+struct MemberClass<R (C::*)(A...) noexcept> {
+    using Type = C;
+};
+template <typename R, typename C, typename... A>
+struct MemberClass<R (C::*)(A...) const noexcept> {
+    using Type = C;
+};
+// The class a property belongs to: given explicitly, or the more derived of the getter's and
+// the setter's classes (a setter may be an override declared further down).
+template <typename GC, typename SC>
+using Derived = std::conditional_t<std::is_void_v<SC>, GC, std::conditional_t<std::is_void_v<GC>, SC, std::conditional_t<std::is_base_of_v<GC, SC>, SC, GC>>>;
+template <typename C, typename G, typename S = void>
+using OwnerClass = std::conditional_t<std::is_void_v<C>, Derived<typename MemberClass<G>::Type, typename MemberClass<S>::Type>, C>;
 } // namespace detail
 
 /// One published property. Build them with the factories; getters are const member functions
@@ -56,33 +68,33 @@ public:
     template <typename C = void, typename G, typename S>
     static Property Int(const char* name, G get, S set, const char* typeName = "Integer")
     {
-        return Ordinal<detail::OwnerClass<C, G>>(name, TTypeKind::Integer, typeName, nullptr, get, set);
+        return Ordinal<detail::OwnerClass<C, G, S>>(name, TTypeKind::Integer, typeName, nullptr, get, set);
     }
     template <typename C = void, typename G, typename S>
     static Property Char(const char* name, G get, S set)
     {
-        return Ordinal<detail::OwnerClass<C, G>>(name, TTypeKind::Char, "Char", nullptr, get, set);
+        return Ordinal<detail::OwnerClass<C, G, S>>(name, TTypeKind::Char, "Char", nullptr, get, set);
     }
     template <typename C = void, typename G, typename S>
     static Property Enum(const char* name, G get, S set, const EnumType& type)
     {
-        return Ordinal<detail::OwnerClass<C, G>>(name, TTypeKind::Enumeration, type.Name, &type, get, set);
+        return Ordinal<detail::OwnerClass<C, G, S>>(name, TTypeKind::Enumeration, type.Name, &type, get, set);
     }
     template <typename C = void, typename G, typename S>
     static Property Bool(const char* name, G get, S set)
     {
-        return Ordinal<detail::OwnerClass<C, G>>(name, TTypeKind::Enumeration, BooleanType.Name, &BooleanType, get, set);
+        return Ordinal<detail::OwnerClass<C, G, S>>(name, TTypeKind::Enumeration, BooleanType.Name, &BooleanType, get, set);
     }
     /// A set property; elementType names the element values, typeName the set type ("TFontStyles").
     template <typename C = void, typename G, typename S>
     static Property Set(const char* name, G get, S set, const EnumType& elementType, const char* typeName)
     {
-        return Ordinal<detail::OwnerClass<C, G>>(name, TTypeKind::Set, typeName, &elementType, get, set);
+        return Ordinal<detail::OwnerClass<C, G, S>>(name, TTypeKind::Set, typeName, &elementType, get, set);
     }
     template <typename C = void, typename G, typename S>
     static Property Float(const char* name, G get, S set, const char* typeName = "Double")
     {
-        using Cls = detail::OwnerClass<C, G>;
+        using Cls = detail::OwnerClass<C, G, S>;
         Property p(name, TTypeKind::Float, typeName, nullptr);
         p.m_getFloat = [get](const TObject& o) -> double { return static_cast<double>(std::invoke(get, static_cast<const Cls&>(o))); };
         if constexpr (!std::is_null_pointer_v<S>)
@@ -92,7 +104,7 @@ public:
     template <typename C = void, typename G, typename S>
     static Property Str(const char* name, G get, S set, const char* typeName = "AnsiString")
     {
-        using Cls = detail::OwnerClass<C, G>;
+        using Cls = detail::OwnerClass<C, G, S>;
         Property p(name, TTypeKind::String, typeName, nullptr);
         p.m_getStr = [get](const TObject& o) -> AnsiString { return std::invoke(get, static_cast<const Cls&>(o)); };
         if constexpr (!std::is_null_pointer_v<S>)
@@ -103,7 +115,7 @@ public:
     template <typename C = void, typename G, typename S>
     static Property Object(const char* name, G get, S set, const char* typeName)
     {
-        using Cls = detail::OwnerClass<C, G>;
+        using Cls = detail::OwnerClass<C, G, S>;
         using Ptr = std::invoke_result_t<G, const Cls&>;
         using T = std::remove_cv_t<std::remove_pointer_t<Ptr>>;
         Property p(name, TTypeKind::Class, typeName, nullptr);
@@ -122,7 +134,7 @@ public:
     template <typename C = void, typename G, typename S>
     static Property Event(const char* name, G get, S set, const char* typeName = nullptr)
     {
-        using Cls = detail::OwnerClass<C, G>;
+        using Cls = detail::OwnerClass<C, G, S>;
         using E = std::decay_t<std::invoke_result_t<G, const Cls&>>;
         Property p(name, TTypeKind::Method, typeName ? typeName : EventTypeName<E>::Value, nullptr);
         p.m_getMethod = [get](const TObject& o) -> TMethod { return std::invoke(get, static_cast<const Cls&>(o)).ToMethod(); };

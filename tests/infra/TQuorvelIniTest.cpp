@@ -3,6 +3,7 @@
 
 #include "infra/PasswordCodec.h"
 #include "platform/CodePage.h"
+#include "platform/TStringList.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,10 @@ TEST_F(Settings, LibraryFoldersAreRelativeRootedOrAbsolute)
     std::vector<AnsiString> copy = {"old"};
     server.GetWorkDLLPaths(copy);
     EXPECT_EQ(copy, serverFolders);
+    TStringList lines;
+    lines.Add("old");
+    server.GetWorkDLLPaths(lines);
+    EXPECT_EQ(lines.ToVector(), serverFolders);
 
     Install("", "");
     EXPECT_EQ(TQuorvelIniS().WorkDLLPath, std::vector<AnsiString>{Server() + "S_PKG/"});

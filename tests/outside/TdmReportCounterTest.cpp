@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ namespace kvtr::appserver {
 namespace {
 
 using demodb::JobQueue;
+using test::ScopedEnv;
 using test::TempDir;
 
 Variant Rows(std::vector<Variant> items)
@@ -296,29 +298,6 @@ TEST_F(SchemeTest, RenameAndDeleteWorkOnTheUsersOwnScheme)
     EXPECT_EQ(Load("DS", "KVTR58").size(), 1u);
     EXPECT_THROW(Call("AS_GetRecords", {Variant("pvdOther")}), EOleError);
 }
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(ServerByProgID, CreatedFromTheRegistryOnTheInstallationsDatabase)
 {

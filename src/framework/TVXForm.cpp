@@ -1,0 +1,182 @@
+#include "framework/TVXForm.h"
+
+#include "framework/DisabledGlyph.h"
+#include "infra/TCodeConverter.h"
+#include "infra/TLanguageController.h"
+#include "platform/SysUtils.h"
+#include "platform/TBitmap.h"
+#include "platform/TypInfo.h"
+
+#include <deque>
+
+namespace kvtr {
+
+namespace {
+
+void GiveDisabledPicture(TComponent* button)
+{
+    if (!button || !HasProperty(button, "NumGlyphs"))
+        return;
+    auto* glyph = dynamic_cast<TBitmap*>(GetObjectProp(button, "Glyph"));
+    if (!glyph || glyph->Empty() || GetOrdProp(button, "NumGlyphs") != 1)
+        return;
+    MakeDisabledGlyph(*glyph);
+    SetOrdProp(button, "NumGlyphs", 2);
+}
+
+// The buttons a composite control owns (the edit's lookup button, the panel's three buttons).
+void GiveOwnedButtonsDisabledPictures(TComponent* control)
+{
+    for (TComponent* owned : control->ComponentList())
+        if (owned->InheritsFrom("TSpeedButton"))
+            GiveDisabledPicture(owned);
+}
+
+} // namespace
+
+const PropertyTable& TVXForm::Published()
+{
+    static const PropertyTable table = PropertyTable::Derive("TVXForm", TForm::Published(), {});
+    return table;
+}
+
+TVXForm::TVXForm(TComponent* owner)
+    : TForm(owner)
+{
+    SetWidth(400);
+    SetHeight(191);
+    Font()->SetName("宋体");
+    Font()->SetHeight(-13);
+    SetKeyPreview(true);
+    SetPosition(poScreenCenter);
+    SetScaled(false);
+    SetShowHint(true);
+
+    VxConverter = new TCodeConverter(this);
+    VxConverter->SetName("VxConverter");
+    VxConverter->SetDesignType(dtClient);
+    LangController = new TLanguageController(this);
+    LangController->SetName("LangController");
+
+    SetOnCreate(TNotifyEvent(this, &TVXForm::FormCreate));
+    SetOnShow(TNotifyEvent(this, &TVXForm::FormShow));
+}
+
+TVXForm::~TVXForm() = default;
+
+void TVXForm::FormCreate(TObject*)
+{
+    Converted = false;
+    TranslateOnShow = true;
+    const bool english = InterfaceCodePage() == "437";
+    for (TComponent* component : std::vector<TComponent*>(ComponentList()))
+        PrepareComponent(component, english);
+}
+
+void TVXForm::PrepareComponent(TComponent* component, bool english)
+{
+    if (HasProperty(component, "ImeName"))
+        SetStrProp(component, "ImeName", "");
+    if (english && HasProperty(component, "Font")) {
+        SetOrdProp(component, "Font.Charset", GB2312_CHARSET);
+        SetStrProp(component, "Font.Name", "Tahoma");
+    }
+    if (component->InheritsFrom("TVxBtnDBEdit") || component->InheritsFrom("TVxBtnDBCombo")
+        || component->InheritsFrom("TSelectPanel"))
+        GiveOwnedButtonsDisabledPictures(component);
+    else if (component->InheritsFrom("TSpeedButton") || component->InheritsFrom("TBitBtn"))
+        GiveDisabledPicture(component);
+}
+
+void TVXForm::FormShow(TObject*)
+{
+    if (TranslateOnShow)
+        LoadLanguage(this, true);
+}
+
+void TVXForm::LoadLanguage(TComponent* target, bool withAncestors)
+{
+    LoadChain(target, withAncestors, false);
+}
+
+void TVXForm::LoadOwnLanguage(TComponent* target, bool withAncestors)
+{
+    LoadChain(target, withAncestors, true);
+}
+
+void TVXForm::LoadChain(TComponent* target, bool withAncestors, bool stopAtVXForm)
+{
+    if (!target)
+        return;
+    std::deque<AnsiString> names;
+    if (withAncestors) {
+        for (const PropertyTable* cls = &target->Properties(); cls; cls = cls->Parent()) {
+            const AnsiString name = cls->ClassName();
+            if (SameText(name, "TForm") || (stopAtVXForm && SameText(name, "TVXForm")))
+                break;
+            names.push_front(name);
+        }
+    } else {
+        names.push_back(target->ClassName());
+    }
+    for (const AnsiString& name : names) {
+        LangController->SetLangPackageName(name);
+        if (!FileExists(LangController->FileName()))
+            continue;
+        try {
+            LangController->SetActive(true);
+            LangController->ReadComponent(target);
+        } catch (const std::exception&) {
+            // A language file that cannot be read leaves the designed texts in place.
+        }
+    }
+}
+
+void TVXForm::ConvertForm()
+{
+    if (Converted)
+        return;
+    VxConverter->ConvertForm(this, true);
+    Converted = true;
+}
+
+TModalResult TVXForm::ShowText(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return VxConverter->MessageDialog(text, type, buttons);
+}
+
+AnsiString TVXForm::MachineCodePage() const
+{
+    return VxConverter->MachineCodePage;
+}
+
+AnsiString TVXForm::InterfaceCodePage() const
+{
+    return VxConverter->InterfaceCodePage;
+}
+
+TConvertMode TVXForm::InterfaceConversion() const
+{
+    return VxConverter->InterfaceConversion;
+}
+
+TConvertMode TVXForm::DataConversion() const
+{
+    return VxConverter->DataConversion;
+}
+
+void TVXForm::LangText(const AnsiString& section, const AnsiString& key, AnsiString& text, bool convert,
+                       const AnsiString& def)
+{
+    const AnsiString shownDefault = convert ? VxConverter->TextToInterface(Variant(def)).ToString() : def;
+    text = TLanguageController::GetLangText(LangController->DesignType(), section, key, shownDefault);
+}
+
+AnsiString TVXForm::LangText(const AnsiString& section, const AnsiString& key, const AnsiString& def, bool convert)
+{
+    AnsiString text;
+    LangText(section, key, text, convert, def);
+    return text;
+}
+
+} // namespace kvtr

@@ -1,0 +1,264 @@
+#pragma once
+// The generic condition form: the option form of one report program. It owns the connection to the
+// application server and the services the host hands over, the scheme list, the condition pages,
+// the keyboard conventions and the hook operations through which each class level adds its conditions.
+//
+// Its operations are spread over companion sources by subject: TfrmBaseGene.cpp (structure and
+// lifecycle), TfrmBaseGeneMessages.cpp, TfrmBaseGeneServices.cpp, TfrmBaseGeneDates.cpp,
+// TfrmBaseGeneLookups.cpp and TfrmBaseGeneHooks.cpp.
+
+#include "framework/THandlerStore.h"
+#include "framework/TVXForm.h"
+#include "platform/Keys.h"
+#include "platform/TStringList.h"
+
+#include <vector>
+
+namespace kvtr {
+
+class TBitBtn;
+class TComponent;
+class TImageList;
+class TLabel;
+class TListView;
+class TMaskEdit;
+class TPageControl;
+class TPanel;
+class TSocketConnection;
+class TSpeedButton;
+class TTabSheet;
+
+class TfrmBaseGene : public TVXForm {
+    KVTR_PUBLISHED
+public:
+    explicit TfrmBaseGene(TComponent* owner);
+    ~TfrmBaseGene() override;
+
+    // --- Components.
+    TPanel* pnlCondition = nullptr;
+    TLabel* lblCondition = nullptr;
+    TPanel* ToolBar1 = nullptr;
+    TSpeedButton* btnInsert = nullptr;
+    TSpeedButton* btnOpen = nullptr;
+    TSpeedButton* btnDelete = nullptr;
+    TSpeedButton* ToolButton1 = nullptr;
+    TListView* lstCondition = nullptr;
+    TPageControl* pgOption = nullptr;
+    TTabSheet* tsOption1 = nullptr;
+    TTabSheet* tsOption2 = nullptr;
+    TLabel* lblToday = nullptr;
+    TMaskEdit* edPrintDate = nullptr;
+    TSpeedButton* btnPrintDate = nullptr;
+    TPanel* Panel1 = nullptr;
+    TBitBtn* btnOk = nullptr;
+    TBitBtn* btnCancel = nullptr;
+    TSocketConnection* MainMidas = nullptr;
+    TComponent* ObjBroker = nullptr;
+    TImageList* ImageList1 = nullptr;
+    TImageList* ImageList2 = nullptr;
+
+    // --- State.
+    Variant HostApp;
+    Variant LookupService;
+    Variant Validator;
+    Variant CounterService;
+    AnsiString UserID;
+    AnsiString CompanyID;
+    AnsiString DbName;
+    HWND HostWnd = 0;
+    Variant HostExtra;
+    AnsiString CompanyName;
+    AnsiString FormVersion;
+    AnsiString ModulePath;
+    AnsiString ProgramCode;
+    AnsiString ProgramName;
+    AnsiString Title;
+    AnsiString GeneratorClass;
+    AnsiString ReportKind;
+    int EnvCount = 0;
+    int ConditionCount = 0;
+    int BaseRowCount = 1;
+    Byte ServiceFlags = 0;
+    int ProductID = 0;
+    int SysDateKind = 1;
+    AnsiString DateSeparatorText = "/";
+    Variant Request;
+    Variant Server;
+    bool LocalServer = false;
+    AnsiString MsgCodeLog;
+    AnsiString MsgTextLog;
+    int ResultCode = 0;
+    Variant ResultValue;
+    bool ConfirmSubmit = true;
+    Variant HostRequest = Variant::Null();
+    bool AutoRun = false;
+    bool HostValuesAreControls = true;
+    /// Enter on one of these moves to the next page.
+    std::vector<TControl*> PageEndControls;
+    bool QuietMode = false;
+    bool ExitFailed = false;
+    bool SystemPageArranged = false;
+    bool WantLog = false;
+    int RunFlag = 0;
+    /// System information, name=value lines.
+    TStringList SysInfoCache;
+    AnsiString SaveList;
+    AnsiString RequiredList;
+    /// Comma-separated names of the date fields, the latest declared first.
+    AnsiString DateFieldList;
+    AnsiString RightsText1, RightsText2, RightsText3, RightsText4, RightsText5, RightsText6;
+    bool RightsFlag1 = false;
+    bool RightsFlag2 = false;
+    bool RightsFlagA = false;
+    bool RightsFlagB = false;
+    WideString BaseLimited;
+    /// Handlers replaced by the date checks (OnEnter, OnExit) and by the required check (OnClick).
+    THandlerStore DateHandlers;
+    THandlerStore RequiredHandlers;
+    /// Colours of the controls as designed, name=colour lines.
+    TStringList ColourTable;
+
+    /// The control that last received the focus (the form itself when none has).
+    TWinControl* LastFocusedControl() const;
+
+    // --- Hook operations, in slot order.
+    virtual void ArrangeSystemPage();
+    virtual bool BuildRequest();
+    virtual void SetupForm();
+    virtual void FillPhrase(TControl* control);
+    virtual void SetRequiredControls(const AnsiString& names);
+    virtual bool RunInProcess(const AnsiString& jobID, const AnsiString& programCode, const AnsiString& extName,
+                              const AnsiString& companyID, const AnsiString& userID, const AnsiString& generatorClass,
+                              const AnsiString& reportKind, const AnsiString& dbName, const Variant& values, int flag,
+                              const AnsiString& jobKey);
+    virtual void HookDataFields();
+    virtual void InitServices();
+    virtual bool InitFromHost(const Variant& params);
+    virtual void ReservedHookA();
+    virtual bool FillConditionValues(Variant& values, int offset);
+    virtual bool ApplyHostValues(const Variant& values);
+    virtual void ReservedHookB();
+    virtual bool FillEnvironment(Variant& env, int count);
+    virtual bool FillConditionTexts(Variant& texts, int offset);
+    virtual void ApplyRights();
+    virtual void F2Query(const AnsiString& table, const AnsiString& code, const Variant& key, const AnsiString& extra,
+                         bool multiSelect, Variant& result);
+    virtual void ConfigureConnection(TSocketConnection* connection);
+    virtual bool GetValueString(const AnsiString& list, const AnsiString& schemeName, bool overwrite);
+    virtual bool SetValueString(const AnsiString& list, const AnsiString& values);
+    virtual void LoadSchemes();
+    virtual bool AfterSchemeOpen();
+    virtual bool RunHostMode(int mode);
+    virtual void BeforeSetValue(TComponent* component, const AnsiString& value);
+    virtual void AfterSetValue(TComponent* component, const AnsiString& value);
+
+    // --- Dynamic operations.
+    /// F2 (or a lookup button) in control; descendants add their controls and call this first.
+    virtual void DoLookup(Word key, TControl* control);
+    virtual void AttachHostServices();
+    virtual void AttachLookupService();
+
+    // --- For the controller.
+    void SetModulePath(const AnsiString& path);
+    /// Runs a host request [flag, X].
+    void ApplyHostRequest(const Variant& request);
+
+    // --- For descendants.
+    bool IsLibrary() const;
+    AnsiString ProgramCodeFromFile() const;
+    void SetTitle(const AnsiString& text);
+    void SetConditionCount(int count);
+    void SetProgram(const AnsiString& code);
+    bool CheckHostControls(const Variant& values);
+    void ApplyRightsRecord(const Variant& record);
+    /// The help request of F1; false when the program code gives none.
+    bool CallHelp();
+
+    // --- Messages.
+    AnsiString ResolveMessage(const AnsiString& type, const AnsiString& id);
+    void ShowMessageCode(const AnsiString& code);
+    void RecordError(const AnsiString& text);
+    TModalResult ShowMessageFmt(const AnsiString& type, const AnsiString& id, const std::vector<Variant>& args,
+                                TMsgDlgButtons buttons = {});
+    TModalResult ShowDialog(const AnsiString& text, TMsgDlgType kind, TMsgDlgButtons buttons);
+
+    // --- Services and connection.
+    /// Applies the client configuration's first server entry; false (and shown) after earlier messages.
+    bool ApplyServerSettings();
+    /// Creates the server object for the connection's server name; false (recorded) on failure.
+    bool CreateServer();
+
+    // --- Date fields.
+    AnsiString DateMask() const;
+    AnsiString BlankDateText() const;
+    void RegisterDateFields(const AnsiString& names);
+    bool CheckDateField(TControl* control, bool setup);
+    AnsiString DateTextToDigits(const AnsiString& text) const;
+    AnsiString PickDate(const AnsiString& text);
+    bool IsBlankValue(TComponent* component) const;
+    void DateFieldEnter(TObject* sender);
+    void DateFieldExit(TObject* sender);
+
+    // --- Lookups and validation.
+    bool QueryValue(const AnsiString& table, const AnsiString& code, bool query, Variant& result, const Variant& key);
+    bool ValidateCode(const AnsiString& table, const AnsiString& code, const AnsiString& severity, int index,
+                      Variant& result, const Variant& key);
+    AnsiString LookupProgramName(const AnsiString& programCode);
+    AnsiString GetSysInfo(const AnsiString& name);
+    void GetCounter(const AnsiString& name, const Variant& key, Variant& result);
+
+    // --- Control hooks.
+    void CaptureColours(TWinControl* container);
+    void RestoreColours(TWinControl* container);
+    bool CheckRequired(const AnsiString& names);
+    void RunEventHandler(TControl* control, const AnsiString& eventName);
+    void OnRequiredExit(TObject* sender);
+
+    // --- Event handlers.
+    void FormCreate(TObject* sender) override;
+    void FormShow(TObject* sender) override;
+    void FormDestroy(TObject* sender);
+    void FormClose(TObject* sender, TCloseAction& action);
+    void FormKeyDown(TObject* sender, Word& key, TShiftState shift);
+    void FormKeyPress(TObject* sender, char& key);
+    void btnCancelClick(TObject* sender);
+    void pgOptionChange(TObject* sender);
+    void pgOptionChanging(TObject* sender, bool& allowChange);
+    void tsOption2Show(TObject* sender);
+
+    /// The published events that date fields and work buttons receive.
+    const TNotifyEvent& OnDateFieldEnter() const { return m_onDateFieldEnter; }
+    const TNotifyEvent& OnDateFieldExit() const { return m_onDateFieldExit; }
+    const TNotifyEvent& GetOnRequiredExit() const { return m_onRequiredExit; }
+
+protected:
+    /// Posts the form a close request.
+    void PostClose();
+    void DefaultHandler(TMessage& message) override;
+
+private:
+    void CreateComponents();
+    void CreateSchemeArea();
+    void CreatePages();
+    void CreateButtons();
+    bool InitLists(const Variant& params);
+    void ReadHostParams(const Variant& params);
+    bool Connect();
+    void FocusFirstOnPage();
+    void HandleEnter(char& key);
+    bool IsPageEndControl(TWinControl* control) const;
+    void NextPage(bool goForward);
+    void OpenFileProperties();
+    void RestoreDateHandlers();
+    void HookWorkButtons();
+    void UnhookWorkButtons();
+    TComponent* FindWorkButton(const char* name) const;
+    void ColourPanel(TComponent* panel, int part);
+    TWinControl* FirstEmptyRequired(const AnsiString& names) const;
+
+    TNotifyEvent m_onDateFieldEnter;
+    TNotifyEvent m_onDateFieldExit;
+    TNotifyEvent m_onRequiredExit;
+};
+
+} // namespace kvtr

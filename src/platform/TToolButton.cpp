@@ -1,0 +1,170 @@
+#include "TToolButton.h"
+
+#include "ControlProperties.h"
+#include "TImageList.h"
+#include "TToolBar.h"
+
+namespace kvtr {
+
+const PropertyTable& TToolButton::Published()
+{
+    static const PropertyTable table = PropertyTable::Derive("TToolButton", TGraphicControl::Published(), {
+        KVTR_CONTROL_PROPERTIES,
+        KVTR_CAPTION_PROPERTY,
+        Property::Bool("Down", &TToolButton::Down, &TToolButton::SetDown),
+        Property::Bool("Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped),
+        Property::Int("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex, "TImageIndex"),
+        Property::Enum("Style", &TToolButton::Style, &TToolButton::SetStyle, ToolButtonStyleType),
+    });
+    return table;
+}
+
+TToolButton::TToolButton(TComponent* owner)
+    : TGraphicControl(owner)
+{
+    SetBounds(Left(), Top(), 23, 22);
+    SetControlStyle(TControlStyle{csCaptureMouse, csSetCaption});
+}
+
+TToolButton::~TToolButton() = default;
+
+void TToolButton::SetParent(TWinControl* parent)
+{
+    TGraphicControl::SetParent(parent);
+    Relayout();
+}
+
+void TToolButton::Relayout()
+{
+    if (auto* bar = dynamic_cast<TToolBar*>(Parent()))
+        bar->Realign();
+}
+
+void TToolButton::SetStyle(TToolButtonStyle style)
+{
+    if (m_style == style)
+        return;
+    m_style = style;
+    Relayout();
+    Invalidate();
+}
+
+void TToolButton::SetImageIndex(int index)
+{
+    if (m_imageIndex == index)
+        return;
+    m_imageIndex = index;
+    Invalidate();
+}
+
+void TToolButton::SetDown(bool down)
+{
+    if (m_down == down)
+        return;
+    m_down = down;
+    if (down && m_grouped)
+        RaiseGroup();
+    Invalidate();
+}
+
+void TToolButton::RaiseGroup()
+{
+    // The group is the run of grouped check buttons around this one.
+    if (!Parent())
+        return;
+    const auto& controls = Parent()->ControlList();
+    auto self = std::find(controls.begin(), controls.end(), this);
+    auto inGroup = [](TControl* c) {
+        auto* b = dynamic_cast<TToolButton*>(c);
+        return b && b->m_grouped && b->m_style == tbsCheck ? b : nullptr;
+    };
+    for (auto it = self; it != controls.begin();) {
+        TToolButton* b = inGroup(*--it);
+        if (!b)
+            break;
+        b->SetDown(false);
+    }
+    for (auto it = self + 1; it != controls.end(); ++it) {
+        TToolButton* b = inGroup(*it);
+        if (!b)
+            break;
+        b->SetDown(false);
+    }
+}
+
+void TToolButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft && Enabled() && m_style != tbsSeparator && m_style != tbsDivider) {
+        m_pressed = true;
+        Invalidate();
+    }
+    TGraphicControl::MouseDown(button, shift, x, y);
+}
+
+void TToolButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    const bool wasPressed = button == mbLeft && m_pressed;
+    m_pressed = false;
+    Invalidate();
+    TComponentGuard<TToolButton> guard(this);
+    TGraphicControl::MouseUp(button, shift, x, y);
+    if (guard && wasPressed && ClientRect().Contains(Point(x, y)))
+        Click();
+}
+
+void TToolButton::Click()
+{
+    if (m_style == tbsCheck)
+        SetDown(m_grouped ? true : !m_down);
+    TGraphicControl::Click();
+}
+
+void TToolButton::Paint()
+{
+    TCanvas* canvas = Canvas();
+    const TRect client = ClientRect();
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(client);
+    if (m_style == tbsSeparator || m_style == tbsDivider) {
+        if (m_style == tbsDivider) {
+            canvas->Pen()->SetColor(clBtnShadow);
+            canvas->MoveTo(client.Width() / 2, 2);
+            canvas->LineTo(client.Width() / 2, client.Bottom - 2);
+        }
+        return;
+    }
+    auto* bar = dynamic_cast<TToolBar*>(Parent());
+    const bool sunken = m_down || m_pressed;
+    if (sunken || !(bar && bar->Flat())) {
+        canvas->Pen()->SetColor(sunken ? clBtnShadow : clBtnHighlight);
+        canvas->MoveTo(0, client.Bottom - 1);
+        canvas->LineTo(0, 0);
+        canvas->LineTo(client.Right - 1, 0);
+        canvas->Pen()->SetColor(sunken ? clBtnHighlight : clBtnShadow);
+        canvas->LineTo(client.Right - 1, client.Bottom - 1);
+        canvas->LineTo(-1, client.Bottom - 1);
+    }
+    const int offset = sunken ? 1 : 0;
+    TImageList* images = bar ? bar->Images() : nullptr;
+    const bool captions = bar && bar->ShowCaptions() && !m_text.empty();
+    const int imageHeight = images && m_imageIndex >= 0 ? images->Height() : 0;
+    canvas->Font()->Assign(Font());
+    const int textHeight = captions ? canvas->TextHeight(m_text) : 0;
+    int y = (client.Height() - imageHeight - textHeight) / 2 + offset;
+    if (imageHeight > 0) {
+        images->Draw(canvas, (client.Width() - images->Width()) / 2 + offset, y, m_imageIndex, Enabled());
+        y += imageHeight;
+    }
+    if (captions) {
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->TextOut((client.Width() - canvas->TextWidth(m_text)) / 2 + offset, y, m_text);
+        canvas->Brush()->SetStyle(bsSolid);
+    }
+}
+
+void TToolButton::TextChanged()
+{
+    Invalidate();
+}
+
+} // namespace kvtr
