@@ -5,7 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
 
-#include <cstdint>
+#include <cctype>
 
 namespace kvtr::appserver {
 namespace {

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 
 namespace kvtr {
 
@@ -43,20 +42,12 @@ bool IsAllDigits(const AnsiString& text)
     return true;
 }
 
-// The first and last day of the calendar the dates live in.
-double MinDate()
-{
-    return EncodeDate(1, 1, 1);
-}
-
-double MaxDate()
-{
-    return EncodeDate(9999, 12, 31);
-}
-
+// Whether a date lies within 0001-01-01 .. 9999-12-31, the calendar dates can be shown in.
 bool InCalendar(double date)
 {
-    return date >= MinDate() && date < MaxDate() + 1;
+    static const double first = EncodeDate(1, 1, 1);
+    static const double last = EncodeDate(9999, 12, 31);
+    return date >= first && date < last + 1;
 }
 
 bool ValidDayOfMonth(std::int64_t year, int month, int day)
@@ -70,7 +61,7 @@ AnsiString EightDigits(double date)
     int year = 0, month = 0, day = 0;
     DecodeDate(date, year, month, day);
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", int(year), int(month), int(day));
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
     return buffer;
 }
 
@@ -105,12 +96,6 @@ AnsiString ShiftMonths(double date, std::int64_t n)
     while (day > 1 && !ValidDayOfMonth(year, month, day))
         --day;
     return EightDigits(EncodeDate(static_cast<int>(year), month, day));
-}
-
-// The date of a YYYYMMDD text, or 0.
-double ReadDigits(const AnsiString& text)
-{
-    return DigitsToDate(text);
 }
 
 template<typename Convert>
@@ -336,7 +321,7 @@ AnsiString ShiftDate(double value, const AnsiString& unit, int n)
 
 AnsiString ShiftDate(const AnsiString& value, const AnsiString& unit, int n)
 {
-    return ShiftDate(ReadDigits(value), unit, n);
+    return ShiftDate(DigitsToDate(value), unit, n);
 }
 
 AnsiString ShiftDateByRule(const AnsiString& base, const AnsiString& amount, const AnsiString& unit,
@@ -350,7 +335,7 @@ AnsiString ShiftDateByRule(const AnsiString& base, const AnsiString& amount, con
         if (moved.empty())
             return {};
         if (anchor == "0")
-            return ShiftDays(ReadDigits(moved), StrToInt(days));
+            return ShiftDays(DigitsToDate(moved), StrToInt(days));
         const AnsiString yearMonth = moved.substr(0, 6);
         if (anchor == "1")
             return yearMonth + "01";
@@ -358,7 +343,7 @@ AnsiString ShiftDateByRule(const AnsiString& base, const AnsiString& amount, con
         std::snprintf(last, sizeof last, "%02d", DaysInMonth(std::stoi(moved.substr(0, 4)), std::stoi(moved.substr(4, 2))));
         return yearMonth + last;
     }
-    const double start = ReadDigits(base);
+    const double start = DigitsToDate(base);
     if (start == 0)
         return {};
     if (anchor == "0")
@@ -366,7 +351,7 @@ AnsiString ShiftDateByRule(const AnsiString& base, const AnsiString& amount, con
     const AnsiString weekDay = ShiftDays(start, count * 7);
     if (weekDay.empty())
         return {};
-    const double target = ReadDigits(weekDay);
+    const double target = DigitsToDate(weekDay);
     const int dayOfWeek = DayOfWeek(target);
     return ShiftDays(target, anchor == "1" ? 1 - dayOfWeek : 7 - dayOfWeek);
 }

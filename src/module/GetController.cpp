@@ -3,6 +3,7 @@
 #include <kvtr/Exception.h>
 
 #include <dlfcn.h>
+#include <stdlib.h>
 
 namespace kvtr {
 
@@ -15,6 +16,10 @@ AnsiString ModuleFileName()
     if (dladdr(reinterpret_cast<const void*>(&ModuleFileName), &info) == 0 || !info.dli_fname)
         return {};
     AnsiString path = info.dli_fname;
+    if (char* full = realpath(info.dli_fname, nullptr)) {
+        path = full;
+        free(full);
+    }
     // The original hands over at most 261 characters of the path.
     if (path.size() > 261)
         path.resize(261);

@@ -3,6 +3,8 @@
 #include "TListItems.h"
 #include "TListView.h"
 
+#include <QAbstractItemView>
+
 namespace kvtr {
 
 const PropertyTable& TListItem::Published()

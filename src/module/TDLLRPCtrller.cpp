@@ -1,0 +1,200 @@
+#include "module/TDLLRPCtrller.h"
+
+#include "framework/TfrmBaseGene.h"
+#include "module/GetController.h"
+#include "platform/CodePage.h"
+
+#include <kvtr/Exception.h>
+
+namespace kvtr {
+
+namespace {
+
+TDLLBaseController* CreateRPCtrller()
+{
+    return new TDLLRPCtrller();
+}
+
+// The controller class of this module, registered while the library initialises.
+const bool Registered = (DLLControllerClass = &CreateRPCtrller, true);
+
+} // namespace
+
+TDLLRPCtrller::TDLLRPCtrller() = default;
+
+TDLLRPCtrller::~TDLLRPCtrller()
+{
+    if (Form)
+        FreeForm();
+}
+
+WideString TDLLRPCtrller::GetFormVersion()
+{
+    return Form ? AnsiToWide(Form->FormVersion) : WideString();
+}
+
+WordBool TDLLRPCtrller::GetVisible()
+{
+    return Form && Form->Visible() ? WordTrue : WordFalse;
+}
+
+void TDLLRPCtrller::SetVisible(WordBool value)
+{
+    if (!Form)
+        return;
+    try {
+        Form->SetVisible(value != 0);
+        if (value != 0) {
+            if (Form->WindowState() == wsMinimized)
+                Form->SetWindowState(wsNormal);
+            Form->BringToFront();
+        }
+    } catch (const std::exception&) {
+        // A failure while showing stays inside the module; the host sees the form's state.
+    }
+}
+
+ControllerWindowHandle TDLLRPCtrller::GetWindowHandle()
+{
+    return Form ? static_cast<ControllerWindowHandle>(Form->Handle()) : 0;
+}
+
+void TDLLRPCtrller::CreateForm()
+{
+    if (!frmBaseGeneClass)
+        throw Exception("VXR DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
+    Form = frmBaseGeneClass();
+    Form->SetModulePath(ModuleFileName());
+    Form->HostApp = HostApp;
+    DoFormCreated();
+}
+
+void TDLLRPCtrller::ChainFormEvents()
+{
+    // Save the form's own handlers only: a handler of this controller found on the form (a
+    // repeated Execute) is never saved, so a chained handler never calls itself.
+    const TNotifyEvent show(this, &TDLLBaseController::DoFormShow);
+    const TNotifyEvent hide(this, &TDLLBaseController::DoFormHide);
+    const TNotifyEvent destroy(this, &TDLLBaseController::DoFormDestroy);
+    if (!(Form->OnShow() == show))
+        SavedOnShow = Form->OnShow();
+    Form->SetOnShow(show);
+    if (!(Form->OnHide() == hide))
+        SavedOnHide = Form->OnHide();
+    Form->SetOnHide(hide);
+    if (!(Form->OnDestroy() == destroy))
+        SavedOnDestroy = Form->OnDestroy();
+    Form->SetOnDestroy(destroy);
+}
+
+std::int32_t TDLLRPCtrller::Execute(const Variant& params)
+{
+    std::int32_t result = -1;
+    if (!Form)
+        CreateForm(); // the internal error of a missing form class reaches the host
+    try {
+        ChainFormEvents();
+        if (Form->InitFromHost(params))
+            result = 0;
+    } catch (const std::exception&) {
+        // The form has shown or recorded its own message; the host only sees the failure.
+        result = -1;
+    }
+    return result;
+}
+
+std::int32_t TDLLRPCtrller::PassHostRequest(const Variant& request)
+{
+    try {
+        Form->ApplyHostRequest(request);
+        return 0;
+    } catch (const std::exception&) {
+        return -1; // a request the form cannot use fails without leaving the module
+    }
+}
+
+std::int32_t TDLLRPCtrller::RunWithParams(const Variant& params)
+{
+    if (!Form || !params.IsArray())
+        return -1;
+    try {
+        const Variant value = params.HighBound() >= 1 ? params[1] : Variant();
+        return PassHostRequest(VarArrayOf({Variant(true), value}));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+std::int32_t TDLLRPCtrller::PassParam(std::int32_t kind, std::int32_t, const Variant& value)
+{
+    if (!Form || (kind != 5 && kind != 9))
+        return -1;
+    return PassHostRequest(VarArrayOf({Variant(false), value}));
+}
+
+Variant TDLLRPCtrller::ShowModalForm()
+{
+    if (!Form)
+        return Variant(static_cast<int>(mrCancel));
+    try {
+        return Variant(static_cast<int>(Form->ShowModal()));
+    } catch (const std::exception&) {
+        return Variant(static_cast<int>(mrCancel));
+    }
+}
+
+void TDLLRPCtrller::FreeForm()
+{
+    if (!Form || Form->IsDestroying())
+        return;
+    TfrmBaseGene* form = Form;
+    try {
+        form->Free();
+    } catch (const std::exception&) {
+        // Freeing never reports to the host; the destroy handler has cleared the reference.
+    }
+    Form = nullptr;
+}
+
+std::int32_t TDLLRPCtrller::GetResults(Variant& value)
+{
+    if (!Form)
+        return -1;
+    VariantArray results(0, 3);
+    results[0] = Form->UserID;
+    results[1] = Form->CompanyID;
+    results[2] = Form->ProgramCode;
+    results[3] = Form->ProgramName;
+    value = Variant(std::move(results));
+    return 0;
+}
+
+bool TDLLRPCtrller::FormFreed()
+{
+    return Form == nullptr;
+}
+
+void TDLLRPCtrller::DoFormShow(TObject* sender)
+{
+    SavedOnShow(sender);
+    TDLLBaseController::DoFormShow(sender);
+}
+
+void TDLLRPCtrller::DoFormHide(TObject* sender)
+{
+    SavedOnHide(sender);
+    TDLLBaseController::DoFormHide(sender);
+}
+
+void TDLLRPCtrller::DoFormDestroy(TObject* sender)
+{
+    if (Form) {
+        ResultCode = Form->ResultCode;
+        ResultValue = Form->ResultValue;
+        SavedOnDestroy(sender);
+        TDLLBaseController::DoFormDestroy(sender);
+    }
+    Form = nullptr;
+}
+
+} // namespace kvtr

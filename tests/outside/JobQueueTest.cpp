@@ -1,0 +1,73 @@
+#include "demodb/JobQueue.h"
+
+#include "platform/DateTime.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace kvtr::demodb {
+namespace {
+
+using test::TempDir;
+
+Variant SmallRequest(const char16_t* user)
+{
+    VariantArray env(1, 9);
+    env[1] = Variant(u"KVTR58");
+    env[2] = Variant(9);
+    env[3] = Variant(1);
+    env[4] = Variant(u"DEMO");
+    env[5] = Variant(user);
+    env[6] = Variant(u"Demo");
+    env[7] = Variant::FromDate(EncodeDate(2024, 5, 1));
+    env[8] = Variant(u"KVTR58S.Class1");
+    env[9] = Variant(u"R");
+    VariantArray texts(1, 1), values(1, 1);
+    texts[1] = VarArrayOf({Variant(u"选择有效日期"), Variant(u"me02")});
+    values[1] = Variant(u"20240501");
+    return VarArrayOf({Variant(env), Variant(texts), Variant(values)});
+}
+
+TEST(JobQueue, ListJobsShowsEveryJobWithItsStateAndRequest)
+{
+    TempDir dir;
+    const std::string path = dir.File("demo.db");
+    EXPECT_THROW(ListJobs(path), ESqlError);
+
+    DemoDatabase db(path);
+    EXPECT_NE(ListJobs(path).find("No jobs"), std::string::npos);
+    JobQueue queue(db);
+    const std::string first = queue.Add(SmallRequest(u"DS"), JobSource::Request);
+    const std::string second = queue.Add(SmallRequest(u"LIN01"), JobSource::Request1, "PC7");
+    queue.RecordOutcome(second, "done", EncodeDate(2024, 5, 2));
+
+    const std::string summary = ListJobs(path);
+    EXPECT_NE(summary.find(first + "  queued"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(second + "  finished"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("LIN01"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("2 jobs"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("request:"), std::string::npos);
+
+    const std::string detailed = ListJobs(path, JobListing::WithRequest);
+    EXPECT_NE(detailed.find(reinterpret_cast<const char*>(u8"\"选择有效日期\",\"me02\"")), std::string::npos) << detailed;
+    EXPECT_NE(detailed.find("outcome: done (2024-05-02 00:00:00)"), std::string::npos) << detailed;
+}
+
+TEST(JobQueue, JobsComeBackInTheOrderTheyWereStored)
+{
+    TempDir dir;
+    DemoDatabase db(dir.File("demo.db"));
+    JobQueue queue(db);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(queue.Add(SmallRequest(u"DS"), JobSource::Request));
+    const auto jobs = queue.Jobs();
+    ASSERT_EQ(jobs.size(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(jobs[i].JobId, ids[i]);
+    EXPECT_FALSE(queue.Find("J9999999"));
+}
+
+} // namespace
+} // namespace kvtr::demodb
