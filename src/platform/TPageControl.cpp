@@ -105,7 +105,7 @@ const PropertyTable& TPageControl::Published()
         Property::Int("ActivePageIndex", &TPageControl::ActivePageIndex, &TPageControl::SetActivePageIndex),
         Property::Bool("OwnerDraw", &TPageControl::OwnerDraw, &TPageControl::SetOwnerDraw),
         Property::Event("OnChange", &TPageControl::OnChange, &TPageControl::SetOnChange),
-        Property::Event("OnChanging", &TPageControl::OnChanging, &TPageControl::SetOnChanging),
+        Property::Event("OnChanging", &TPageControl::OnChanging, &TPageControl::SetOnChanging, "TTabChangingEvent"),
     });
     return table;
 }

@@ -15,7 +15,6 @@ class TTabSheet;
 using TDrawTabEvent = TEvent<TPageControl*, int, const TRect&, bool>;
 using TTabChangingEvent = TEvent<TObject*, bool&>;
 template <> struct EventTypeName<TDrawTabEvent> { static constexpr const char* Value = "TDrawTabEvent"; };
-template <> struct EventTypeName<TTabChangingEvent> { static constexpr const char* Value = "TTabChangingEvent"; };
 
 /// A set of pages with a row of tabs at the top. A person's click on a tab asks OnChanging first
 /// (AllowChange false keeps the page), then shows the page and runs OnChange; choosing the page

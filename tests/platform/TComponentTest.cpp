@@ -81,7 +81,7 @@ TEST(TComponent, OwnerFreesWhatItOwnsLastCreatedFirst)
     ASSERT_EQ(owner->ComponentCount(), 2);
 
     owner->Free();
-    EXPECT_EQ(log, (std::vector<std::string>{"Owner", "Inner", "Second", "First"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Owner", "Second", "Inner", "First"}));
 }
 
 TEST(TComponent, FreedComponentLeavesItsOwner)

@@ -1,0 +1,70 @@
+#include "support/QtApp.h"
+
+#include <platform/TForm.h>
+#include <platform/TSpeedButton.h>
+#include <platform/TypInfo.h>
+
+#include <gtest/gtest.h>
+
+using namespace kvtr;
+
+namespace {
+
+void ClickOn(TSpeedButton* button)
+{
+    button->MouseDown(mbLeft, {}, 3, 3);
+    button->MouseUp(mbLeft, {}, 3, 3);
+}
+
+} // namespace
+
+TEST(TSpeedButtonTest, GroupKeepsOneButtonDown)
+{
+    test::EnsureApplication();
+    TForm* form = CreateComponent<TForm>(nullptr);
+    std::vector<TSpeedButton*> group;
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new TSpeedButton(form);
+        button->SetParent(form);
+        button->SetGroupIndex(1);
+        group.push_back(button);
+    }
+    auto* loose = new TSpeedButton(form);
+    loose->SetParent(form);
+    int clicks = 0;
+    group[1]->SetOnClick(TNotifyEvent([&](TObject*) { ++clicks; }));
+
+    ClickOn(group[0]);
+    EXPECT_TRUE(group[0]->Down());
+    ClickOn(group[1]);
+    EXPECT_FALSE(group[0]->Down());
+    EXPECT_TRUE(group[1]->Down());
+    EXPECT_EQ(clicks, 1);
+    ClickOn(group[1]);
+    EXPECT_TRUE(group[1]->Down()) << "without AllowAllUp the down button stays down";
+    EXPECT_EQ(clicks, 2);
+
+    SetOrdProp(group[2], "AllowAllUp", 1); // shared by the whole group
+    ClickOn(group[1]);
+    EXPECT_FALSE(group[1]->Down());
+
+    group[2]->SetDown(true);
+    EXPECT_TRUE(group[2]->Down());
+    loose->SetDown(true);
+    EXPECT_FALSE(loose->Down()) << "a button without a group never stays down";
+    // A release outside the button is no click.
+    group[0]->MouseDown(mbLeft, {}, 3, 3);
+    group[0]->MouseUp(mbLeft, {}, 300, 3);
+    EXPECT_FALSE(group[0]->Down());
+    form->Free();
+}
+
+TEST(TSpeedButtonTest, GlyphStripGivesTheNumberOfImages)
+{
+    test::EnsureApplication();
+    TSpeedButton button(nullptr);
+    TBitmap strip(32, 16);
+    button.SetGlyph(&strip);
+    EXPECT_EQ(button.NumGlyphs(), 2);
+    EXPECT_EQ(GetEnumProp(&button, "Flat"), "False");
+}
