@@ -113,6 +113,7 @@ TSelectPanel::TSelectPanel(TComponent* owner)
     m_childHints.SetOnChange(TNotifyEvent(this, &TSelectPanel::ChildHintsChanged));
     m_constructed = true;
     SetBounds(Left(), Top(), 353, 45);
+    ApplyVisibility(m_style);
     Relayout();
 }
 

@@ -614,13 +614,19 @@ bool TForm::SetFocusedControl(TWinControl* control)
 
 void TForm::ControlRemoving(TControl* control)
 {
-    auto* win = dynamic_cast<TWinControl*>(control);
-    if (!win)
-        return;
-    if (m_focusedControl && win->ContainsControl(m_focusedControl))
-        m_focusedControl = win->Parent();
-    if (m_activeControl && win->ContainsControl(m_activeControl))
+    // Compared by address: the control may already be half destroyed.
+    auto inside = [control](const TControl* c) {
+        for (; c; c = c->Parent())
+            if (c == control)
+                return true;
+        return false;
+    };
+    if (inside(m_focusedControl))
+        m_focusedControl = control->Parent() ? control->Parent() : this;
+    if (inside(m_activeControl))
         m_activeControl = nullptr;
+    if (inside(Screen->ActiveControl()))
+        Screen->SetActive(Screen->ActiveForm(), nullptr);
 }
 
 void TForm::SyncQtFocus()

@@ -26,6 +26,9 @@ TWinControl::~TWinControl()
     // removes itself from the lists on its way out.
     while (!m_controls.empty())
         m_controls.back()->Free();
+    // Leave the parent while still a window control, so that its tab list lets go too.
+    if (Parent())
+        Parent()->RemoveControl(this);
 }
 
 // ---- children ----
@@ -64,8 +67,7 @@ void TWinControl::RemoveControl(TControl* control)
     if (TForm* form = GetParentForm(this))
         form->ControlRemoving(control);
     std::erase(m_controls, control);
-    if (auto* win = dynamic_cast<TWinControl*>(control))
-        RemoveTabControl(win);
+    std::erase_if(m_tabList, [control](const TWinControl* w) { return static_cast<const TControl*>(w) == control; });
     control->m_parent = nullptr;
     // A control on its way out is deleted with its widget; others leave this widget.
     if (control->HasWidget() && !control->IsDestroying() && !IsDestroying()) {
@@ -97,11 +99,6 @@ void TWinControl::InitWidget()
 void TWinControl::AddTabControl(TWinControl* control)
 {
     m_tabList.push_back(control);
-}
-
-void TWinControl::RemoveTabControl(TWinControl* control)
-{
-    std::erase(m_tabList, control);
 }
 
 int TWinControl::TabOrder() const

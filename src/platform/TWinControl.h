@@ -80,7 +80,6 @@ protected:
 private:
     friend class TControl;
     void AddTabControl(TWinControl* control);
-    void RemoveTabControl(TWinControl* control);
     void CollectTabOrder(std::vector<TWinControl*>& list) const;
 
     std::vector<TControl*> m_controls;

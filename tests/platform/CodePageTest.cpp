@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -195,13 +194,13 @@ TEST(CodePage, AnsiCodePageSettingDrivesTheShorthands)
     EXPECT_FALSE(IsValidCodePage(1200)); // UTF-16 is not a byte code page
 }
 
-// Run only by the test below, in a child process whose environment names the code page.
-TEST(CodePage, DISABLED_ChildReportsTheStartingCodePage)
-{
-    const char* expect = std::getenv("KVTR_EXPECT_CODEPAGE");
-    ASSERT_NE(expect, nullptr);
-    EXPECT_EQ(AnsiCodePage(), std::atoi(expect));
-}
+// Started by the test below with KVTR_EXPECT_CODEPAGE set, this program only answers
+// whether the code page it starts with is the one expected, before any test runs.
+const bool childAnswers = [] {
+    if (const char* expect = std::getenv("KVTR_EXPECT_CODEPAGE"))
+        std::_Exit(AnsiCodePage() == std::atoi(expect) ? 0 : 1);
+    return false;
+}();
 
 TEST(CodePage, StartingCodePageComesFromTheEnvironment)
 {
@@ -222,16 +221,9 @@ TEST(CodePage, StartingCodePageComesFromTheEnvironment)
             envp.push_back(s.data());
         envp.push_back(nullptr);
         std::string self = "/proc/self/exe";
-        std::string filter = "--gtest_filter=CodePage.DISABLED_ChildReportsTheStartingCodePage";
-        std::string disabled = "--gtest_also_run_disabled_tests";
-        char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {self.data(), nullptr};
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, self.c_str(), &quiet, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&quiet);
-        ASSERT_EQ(spawned, 0);
+        ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "setting " << c.setting;

@@ -127,7 +127,7 @@ TEST_F(DialogsTest, MessageDialogShowsItsTextOnScreenByCharset)
     driver->Act([](TForm& shown) {
         auto* button = dynamic_cast<TControl*>(shown.FindComponent("OK"));
         EXPECT_TRUE(button->Showing());
-        EXPECT_EQ(shown.ToScreenText(dynamic_cast<TMessageForm&>(shown).Message()), QString::fromUtf8("测试"));
+        EXPECT_EQ(shown.ToScreenText(dynamic_cast<TMessageForm&>(shown).Message()), QString::fromUtf16(u"测试"));
         button->Click();
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);

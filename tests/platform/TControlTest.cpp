@@ -37,9 +37,10 @@ protected:
     TForm* form = nullptr;
 };
 
-QString FromUtf8(const char* text)
+// Narrow literals are GB bytes here, so screen texts are written as UTF-16 literals.
+QString Screen16(const char16_t* text)
 {
-    return QString::fromUtf8(text);
+    return QString::fromUtf16(text);
 }
 
 } // namespace
@@ -54,12 +55,12 @@ TEST_F(TControlTest, SameBytesShowDifferentCharactersUnderGbAndBig5)
     label->Font()->SetCharset(CHINESEBIG5_CHARSET);
     const QString big5 = label->ToScreenText(bytes);
 
-    EXPECT_EQ(big5, FromUtf8("中文"));
+    EXPECT_EQ(big5, Screen16(u"中文"));
     EXPECT_NE(gb, big5);
     const WideString gbWide = MultiByteToWide(936, bytes);
     EXPECT_EQ(gb, QString::fromUtf16(gbWide.data(), static_cast<qsizetype>(gbWide.size())));
     // Typed text goes back to bytes of the same charset.
-    EXPECT_EQ(label->FromScreenText(FromUtf8("中文")), bytes);
+    EXPECT_EQ(label->FromScreenText(Screen16(u"中文")), bytes);
 }
 
 TEST_F(TControlTest, DefaultCharsetFollowsTheMachineCodePage)
@@ -68,9 +69,9 @@ TEST_F(TControlTest, DefaultCharsetFollowsTheMachineCodePage)
     auto* label = new TWinControl(form);
     label->Font()->SetCharset(DEFAULT_CHARSET);
     SetAnsiCodePage(950);
-    EXPECT_EQ(label->ToScreenText("\xA4\xA4\xA4\xE5"), FromUtf8("中文"));
+    EXPECT_EQ(label->ToScreenText("\xA4\xA4\xA4\xE5"), Screen16(u"中文"));
     SetAnsiCodePage(936);
-    EXPECT_EQ(label->ToScreenText("\xD6\xD0\xCE\xC4"), FromUtf8("中文"));
+    EXPECT_EQ(label->ToScreenText("\xD6\xD0\xCE\xC4"), Screen16(u"中文"));
     SetAnsiCodePage(saved);
     EXPECT_EQ(CharsetToCodePage(ANSI_CHARSET), 1252);
     EXPECT_EQ(CharsetToCodePage(GB2312_CHARSET), 936);
@@ -82,7 +83,7 @@ TEST_F(TControlTest, FormCaptionIsDecodedByItsFontCharset)
     form->SetCaption("\xA4\xA4\xA4\xE5");
     form->Font()->SetCharset(CHINESEBIG5_CHARSET);
     form->Show();
-    EXPECT_EQ(form->Widget()->windowTitle(), FromUtf8("中文"));
+    EXPECT_EQ(form->Widget()->windowTitle(), Screen16(u"中文"));
     form->Font()->SetCharset(GB2312_CHARSET);
     EXPECT_EQ(form->Widget()->windowTitle(), form->ToScreenText("\xA4\xA4\xA4\xE5"));
 }
@@ -140,7 +141,7 @@ TEST_F(TControlTest, HintShowsOnlyWithShowHintAndTheApplicationSwitch)
     form->SetShowHint(true);
     EXPECT_TRUE(edit->ShowHint());
     form->Show();
-    EXPECT_EQ(edit->Widget()->toolTip(), FromUtf8("测试"));
+    EXPECT_EQ(edit->Widget()->toolTip(), Screen16(u"测试"));
     Application->SetShowHint(false);
     EXPECT_TRUE(edit->Widget()->toolTip().isEmpty());
     Application->SetShowHint(true);

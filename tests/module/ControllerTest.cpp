@@ -1,0 +1,261 @@
+// Drives the built module as a host does: load the library, call GetController, and use the
+// controller through the public contract header only.
+
+#include "platform/DialogDriver.h"
+#include "platform/ScriptedDialogDriver.h"
+#include "platform/TApplication.h"
+#include "platform/TForm.h"
+#include "support/FakeHost.h"
+#include "support/TempDir.h"
+
+#include <kvtr/TDLLBaseController.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace kvtr;
+using namespace kvtr::test;
+
+namespace {
+
+void EnsureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "module-test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+GetControllerProc LoadModule(const std::string& path)
+{
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    return reinterpret_cast<GetControllerProc>(dlsym(library, GetControllerName));
+}
+
+std::string BuiltModule()
+{
+    const char* dir = std::getenv("KVTR_BIN_DIR");
+    return std::string(dir ? dir : ".") + "/Kvtr58C.so";
+}
+
+Variant HostParams()
+{
+    return VarArrayOf({Variant("U1"), Variant("C1"), Variant("DB1"), Variant(0), Variant("extra")});
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        Dialogs = std::make_shared<ScriptedDialogDriver>();
+        SetDialogDriver(Dialogs);
+        GetController = LoadModule(ModulePath());
+        ASSERT_NE(GetController, nullptr) << dlerror();
+        Controller.reset(GetController());
+        Controller->HostApp = Variant(Host);
+        Controller->OnControllerEvent = [this](std::int32_t code, TDLLBaseController* sender) {
+            Senders.push_back(sender);
+            Events.push_back(code);
+        };
+    }
+    virtual std::string ModulePath() const { return BuiltModule(); }
+    void TearDown() override
+    {
+        Controller.reset();
+        Application->ProcessMessages();
+        SetDialogDriver(nullptr);
+    }
+
+    std::shared_ptr<ScriptedDialogDriver> Dialogs;
+    std::shared_ptr<FakeHostApp> Host = std::make_shared<FakeHostApp>();
+    GetControllerProc GetController = nullptr;
+    std::unique_ptr<TDLLBaseController> Controller;
+    std::vector<std::int32_t> Events;
+    std::vector<TDLLBaseController*> Senders;
+};
+
+} // namespace
+
+TEST_F(ControllerTest, EveryOperationIsHarmlessWithoutAForm)
+{
+    std::unique_ptr<TDLLBaseController> other(GetController());
+    EXPECT_NE(other.get(), Controller.get());
+
+    EXPECT_TRUE(Controller->FormFreed());
+    EXPECT_EQ(Controller->GetFormVersion(), u"");
+    EXPECT_EQ(Controller->GetVisible(), WordFalse);
+    Controller->SetVisible(WordTrue);
+    EXPECT_EQ(Controller->GetWindowHandle(), 0);
+    EXPECT_EQ(Controller->ShowModalForm(), Variant(2));
+    Variant results = Variant("untouched");
+    EXPECT_EQ(Controller->GetResults(results), -1);
+    EXPECT_EQ(results, Variant("untouched"));
+    EXPECT_EQ(Controller->RunWithParams(VarArrayOf({Variant(1), Variant(2)})), -1);
+    EXPECT_EQ(Controller->PassParam(5, 0, Variant(1)), -1);
+    Controller->FreeForm();
+    Controller->Reserved();
+    EXPECT_EQ(Controller->ResultCode, 0);
+    EXPECT_TRUE(Controller->ResultValue.IsEmpty());
+    EXPECT_TRUE(Dialogs->Records().empty());
+
+    Controller->DoCustomEvent();
+    EXPECT_EQ(Events, std::vector<std::int32_t>{ControllerCustomEvent});
+    EXPECT_EQ(Senders, std::vector<TDLLBaseController*>{Controller.get()});
+}
+
+TEST_F(ControllerTest, ExecuteCreatesTheFormOnceAndTheHostDrivesItUntilCancel)
+{
+    // The module's stand-in form does not belong to the program "Kvtr58": initialisation says so
+    // and asks to close, but the form is there until messages are processed.
+    EXPECT_EQ(Controller->Execute(HostParams()), 0);
+    EXPECT_EQ(Events, std::vector<std::int32_t>{ControllerFormCreated});
+    ASSERT_FALSE(Controller->FormFreed());
+    EXPECT_EQ(Controller->GetFormVersion(), u"870401-0.00.00");
+    EXPECT_NE(Controller->GetWindowHandle(), 0);
+    Variant results;
+    EXPECT_EQ(Controller->GetResults(results), 0);
+    EXPECT_EQ(results, VarArrayOf({Variant("U1"), Variant("C1"), Variant("KVTR58"), Variant("")}));
+    EXPECT_EQ(Dialogs->Records().size(), 1u);
+    EXPECT_EQ(Dialogs->Last().Type, mtError);
+
+    EXPECT_EQ(Controller->Execute(HostParams()), -1) << "the form is initialised only once";
+    EXPECT_EQ(Events.size(), 1u);
+
+    EXPECT_EQ(Controller->RunWithParams(Variant::Null()), -1);
+    EXPECT_EQ(Controller->RunWithParams(Variant(3)), -1);
+    EXPECT_EQ(Controller->RunWithParams(VarArrayOf({Variant(1), Variant()})), 0);
+    EXPECT_EQ(Controller->PassParam(1, 0, Variant()), -1);
+    EXPECT_EQ(Controller->PassParam(9, 0, Variant()), 0);
+    EXPECT_EQ(Controller->PassParam(5, 0, VarArrayOf({Variant("not a mode")})), -1);
+
+    Dialogs->Act([](TForm& form) {
+        if (auto* cancel = dynamic_cast<TControl*>(form.FindComponent("btnCancel")))
+            cancel->Click();
+    });
+    EXPECT_EQ(Controller->ShowModalForm(), Variant(2));
+    Application->ProcessMessages();
+    EXPECT_EQ(Events, (std::vector<std::int32_t>{ControllerFormCreated, ControllerFormShown, ControllerFormHidden,
+                                                 ControllerFormDestroyed}));
+    EXPECT_TRUE(Controller->FormFreed());
+    EXPECT_EQ(Controller->ResultCode, ControllerResultCancelled);
+    EXPECT_EQ(Controller->GetWindowHandle(), 0);
+    EXPECT_EQ(Controller->GetResults(results), -1);
+
+    // A new Execute makes a new form.
+    Events.clear();
+    EXPECT_EQ(Controller->Execute(HostParams()), 0);
+    EXPECT_EQ(Events, std::vector<std::int32_t>{ControllerFormCreated});
+    EXPECT_FALSE(Controller->FormFreed());
+}
+
+TEST_F(ControllerTest, AFormThatClosesItselfReportsItsDestructionAndNoResult)
+{
+    EXPECT_EQ(Controller->Execute(VarArrayOf({Variant("U1")})), 0);
+    EXPECT_EQ(Dialogs->Records().front().Text.substr(0, 7), "E000038");
+    Application->ProcessMessages();
+    EXPECT_TRUE(Controller->FormFreed());
+    EXPECT_EQ(Events.front(), ControllerFormCreated);
+    EXPECT_EQ(Events.back(), ControllerFormDestroyed);
+    EXPECT_EQ(Controller->ResultCode, ControllerResultNone);
+}
+
+TEST_F(ControllerTest, FreeingTheControllerFreesItsForm)
+{
+    ASSERT_EQ(Controller->Execute(HostParams()), 0);
+    Controller.reset();
+    Application->ProcessMessages();
+    EXPECT_EQ(Events.back(), ControllerFormDestroyed);
+}
+
+namespace {
+
+// The module of the program "KvtTest": its form connects to the server registered in this
+// process and submits on OK.
+class SubmittingControllerTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        Installation.Write("registry.ini", "[HKEY_LOCAL_MACHINE\\Software\\VXR\\Quorvel]\nClientPath="
+                                               + Installation.Path() + "/client/\n");
+        Installation.Write("client/QuorvelC.ini", "[Server Information]\nComputerName=127.0.0.1\n");
+        setenv("KVTR_HOME", Installation.Path().c_str(), 1);
+        setenv("KVTR_REGISTRY", Installation.File("registry.ini").c_str(), 1);
+        RegisterProgID("KvtrTest.Server", [server = Server] { return server; });
+        ControllerTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ControllerTest::TearDown();
+        UnregisterProgID("KvtrTest.Server");
+        unsetenv("KVTR_HOME");
+        unsetenv("KVTR_REGISTRY");
+    }
+    std::string ModulePath() const override { return std::string(KVTR_FIXTURE_DIR) + "/KvtTestC.so"; }
+    void Click(const char* button)
+    {
+        Dialogs->Act([button](TForm& form) {
+            if (auto* control = dynamic_cast<TControl*>(form.FindComponent(button)))
+                control->Click();
+        });
+    }
+
+    TempDir Installation;
+    std::shared_ptr<FakeReportServer> Server = std::make_shared<FakeReportServer>();
+};
+
+} // namespace
+
+TEST_F(SubmittingControllerTest, TypicalUseSubmitsAJobAndHandsBackItsIdentifier)
+{
+    ASSERT_EQ(Controller->Execute(HostParams()), 0);
+    EXPECT_TRUE(Dialogs->Records().empty());
+    Variant results;
+    ASSERT_EQ(Controller->GetResults(results), 0);
+    EXPECT_EQ(results[2], Variant("KVTTEST"));
+
+    Click("btnOk");
+    EXPECT_EQ(Controller->ShowModalForm(), Variant(2)) << "a modal form that closes itself ends with cancel";
+    Application->ProcessMessages();
+    EXPECT_EQ(Events, (std::vector<std::int32_t>{ControllerFormCreated, ControllerFormShown, ControllerFormHidden,
+                                                 ControllerFormDestroyed}));
+    EXPECT_EQ(Controller->ResultCode, ControllerResultSubmitted);
+    EXPECT_EQ(Controller->ResultValue, Variant("J1"));
+    ASSERT_EQ(Server->Calls.size(), 1u);
+    EXPECT_EQ(Server->Calls[0].Args.at(0), Variant("KVTTEST"));
+}
+
+TEST_F(SubmittingControllerTest, CancelAfterAFailedSubmissionReportsCancelled)
+{
+    Server->Fails = true;
+    ASSERT_EQ(Controller->Execute(HostParams()), 0);
+    Dialogs->Act([](TForm& form) {
+        dynamic_cast<TControl*>(form.FindComponent("btnOk"))->Click();
+        dynamic_cast<TControl*>(form.FindComponent("btnCancel"))->Click();
+    });
+    EXPECT_EQ(Controller->ShowModalForm(), Variant(2));
+    Application->ProcessMessages();
+    EXPECT_EQ(Controller->ResultCode, ControllerResultCancelled);
+    EXPECT_TRUE(Controller->ResultValue.IsEmpty());
+    EXPECT_TRUE(Controller->FormFreed());
+}
+
+TEST_F(SubmittingControllerTest, WithoutTheServerExecuteFailsAndTheFormCloses)
+{
+    UnregisterProgID("KvtrTest.Server");
+    EXPECT_EQ(Controller->Execute(HostParams()), -1);
+    EXPECT_EQ(Dialogs->Last().Text.substr(0, 7), "E000006");
+    Application->ProcessMessages();
+    EXPECT_TRUE(Controller->FormFreed());
+    EXPECT_EQ(Events.back(), ControllerFormDestroyed);
+}
