@@ -10,7 +10,11 @@ namespace kvtr {
 TModalResult QtDialogDriver::RunModal(TForm& form)
 {
     QWidget* window = form.Widget();
-    window->setWindowModality(Qt::ApplicationModal);
+    // Modality only takes effect when the window is shown, so the shown form is shown again.
+    if (window->windowModality() != Qt::ApplicationModal) {
+        window->hide();
+        window->setWindowModality(Qt::ApplicationModal);
+    }
     if (!window->isVisible())
         window->show();
     window->raise();
@@ -25,7 +29,6 @@ TModalResult QtDialogDriver::RunModal(TForm& form)
     if (!guard)
         return mrCancel;
     form.SetModalLoop(nullptr);
-    window->setWindowModality(Qt::NonModal);
     return form.ModalResult() != mrNone ? form.ModalResult() : mrCancel;
 }
 

@@ -2,9 +2,9 @@
 
 #include "TMenuItem.h"
 
+#include <QMenu>
 #include <QPointer>
 
-class QMenu;
 
 namespace kvtr {
 

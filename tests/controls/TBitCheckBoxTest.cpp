@@ -79,9 +79,15 @@ TEST_F(TBitCheckBoxTest, CheckedReadsTrueOnlyInTheCheckedState)
 TEST_F(TBitCheckBoxTest, ImageCountsFollowThePictureAndAreClamped)
 {
     TBitCheckBox* box = NewBox();
-    TBitmap strip(38, 14);
-    box->SetCheckedGlyph(&strip);
+    TBitmap square(28, 14);
+    box->SetCheckedGlyph(&square);
     EXPECT_EQ(box->CheckedNumGlyphs(), 2);
+    TBitmap wide(38, 14);
+    box->SetCheckedGlyph(&wide);
+    EXPECT_EQ(box->CheckedNumGlyphs(), 2) << "a width that is no multiple of the height leaves the count";
+    box->SetCheckedNumGlyphs(1);
+    box->SetCheckedGlyph(&wide);
+    EXPECT_EQ(box->CheckedNumGlyphs(), 1);
 
     box->SetUncheckedNumGlyphs(5);
     EXPECT_EQ(box->UncheckedNumGlyphs(), 2);
@@ -106,6 +112,7 @@ TEST_F(TBitCheckBoxTest, DisabledBoxWithTwoImagesPaintsTheSecondCell)
             strip.SetPixel(x, y, x < 19 ? clRed : clLime);
     strip.SetPixel(0, 13, clOlive);
     box->SetCheckedGlyph(&strip);
+    box->SetCheckedNumGlyphs(2);
     box->SetChecked(true);
     box->SetColor(clWhite);
     ShowForm();
