@@ -1,10 +1,13 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/QtDialogDriver.h"
 #include "platform/TApplication.h"
 #include "platform/TForm.h"
 #include "platform/TMessageForm.h"
 
 #include "support/QtApp.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,5 +134,16 @@ TEST_F(DialogsTest, MessageDialogShowsItsTextOnScreenByCharset)
         button->Click();
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);
+    dialog->Free();
+}
+
+TEST_F(DialogsTest, ScreenDriverRunsAnEventLoopUntilAButtonIsClicked)
+{
+    SetDialogDriver(std::make_shared<QtDialogDriver>());
+    TForm* dialog = CreateMessageDialog("x", mtWarning, mbOKCancel);
+    // What a person would do once the dialog is up: click Cancel.
+    QTimer::singleShot(0, [dialog] { dynamic_cast<TControl*>(dialog->FindComponent("Cancel"))->Click(); });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_FALSE(dialog->Visible());
     dialog->Free();
 }
