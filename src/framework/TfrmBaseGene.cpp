@@ -402,11 +402,6 @@ void TfrmBaseGene::SetupForm()
 
 // --- Hooks without behaviour at this level.
 
-bool TfrmBaseGene::BuildRequest()
-{
-    return false;
-}
-
 bool TfrmBaseGene::RunInProcess(const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&,
                                 const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&,
                                 const Variant&, int, const AnsiString&)
@@ -423,11 +418,6 @@ void TfrmBaseGene::ReservedHookA()
 {
 }
 
-bool TfrmBaseGene::FillConditionValues(Variant&, int)
-{
-    return true;
-}
-
 bool TfrmBaseGene::ApplyHostValues(const Variant&)
 {
     return false;
@@ -435,17 +425,6 @@ bool TfrmBaseGene::ApplyHostValues(const Variant&)
 
 void TfrmBaseGene::ReservedHookB()
 {
-}
-
-bool TfrmBaseGene::FillEnvironment(Variant&, int)
-{
-    return true;
-}
-
-bool TfrmBaseGene::FillConditionTexts(Variant&, int)
-{
-    RunFlag = 1;
-    return true;
 }
 
 void TfrmBaseGene::ApplyRights()

@@ -79,7 +79,8 @@ void TLabel::Paint()
         return;
     QPainter& painter = *m_painter;
     const QRect area(0, 0, Width(), Height());
-    if (!m_transparent)
+    // A label in its parent's colour lets the parent's own background show through.
+    if (!m_transparent && !ParentColor())
         painter.fillRect(area, ToQColor(Color()));
     painter.setFont(Font()->ToQFont());
     const QString text = ShownText();

@@ -74,7 +74,8 @@ TEST_F(TYenListViewTest, NeighbouringDuplicatesGoByCaseModeAfterEachRow)
         if (mode == cd_CaseInsensitive)
             EXPECT_EQ(Contents(list), (Rows{{"ABC", "first"}})) << "case-insensitive";
         else
-            EXPECT_EQ(Captions(list), (std::vector<AnsiString>{"ABC", "abc"})) << "case-sensitive";
+            // abc sorts between the two ABC rows (ties go by column 1), so no neighbours are equal.
+            EXPECT_EQ(Captions(list), (std::vector<AnsiString>{"ABC", "abc", "ABC"})) << "case-sensitive";
         list->Free();
     }
 }

@@ -182,8 +182,10 @@ TForm* BuildExampleForm(TComponent* owner)
     title->Font()->SetHeight(-20);
     title->Font()->SetStyle(TFontStyles{fsBold});
     title->SetCaption("物料成本报表");
-    auto* tools = Make<TToolBar>(form, top, 400, 4, 390, 28);
+    auto* tools = new TToolBar(form);
     tools->SetAlign(alNone);
+    tools->SetParent(top);
+    tools->SetBounds(400, 4, 390, 28);
     tools->SetShowCaptions(true);
     tools->SetButtonWidth(60);
     for (int i = 0; i < 6; ++i) {
