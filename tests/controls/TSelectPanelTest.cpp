@@ -409,9 +409,9 @@ TEST_F(TSelectPanelTest, LookupButtonsFocusTheirTargetAndAskTheForm)
     Panel->SetUserChoice(false);
     Panel->ListButton()->Click();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0], std::pair<TControl*, bool>(Panel->BeginEdit(), true));
-    EXPECT_EQ(requests[1], std::pair<TControl*, bool>(Panel->FinalEdit(), true));
-    EXPECT_EQ(requests[2], std::pair<TControl*, bool>(Panel->ListBox(), true));
+    EXPECT_EQ(requests[0], (std::pair<TControl*, bool>(Panel->BeginEdit(), true)));
+    EXPECT_EQ(requests[1], (std::pair<TControl*, bool>(Panel->FinalEdit(), true)));
+    EXPECT_EQ(requests[2], (std::pair<TControl*, bool>(Panel->ListBox(), true)));
     EXPECT_EQ(opened, (std::vector<TWinControl*>{Panel->BeginEdit(), Panel->FinalEdit(), Panel->ListBox()}));
 }
 
@@ -464,10 +464,10 @@ TEST_F(TSelectPanelTest, ChildEventsAreRaisedAsThePanelsOwn)
     Panel->BeginEdit()->Perform(WM_LBUTTONDOWN, 0, MakeLParam(3, 4));
     Panel->BeginLabel()->Perform(WM_LBUTTONDOWN, 0, MakeLParam(3, 4));
     ASSERT_EQ(presses.size(), 2u);
-    EXPECT_EQ(presses[0], std::pair<TObject*, TPoint>(Panel->BeginEdit(), Point(3, 4)));
+    EXPECT_EQ(presses[0], (std::pair<TObject*, TPoint>(Panel->BeginEdit(), Point(3, 4))));
     // A label stands in as the panel, in the panel's coordinates.
     const TLabel* label = Panel->BeginLabel();
-    EXPECT_EQ(presses[1], std::pair<TObject*, TPoint>(Panel, Point(3 + label->Left() + Panel->RangePane()->Left(), 4 + label->Top() + Panel->RangePane()->Top())));
+    EXPECT_EQ(presses[1], (std::pair<TObject*, TPoint>(Panel, Point(3 + label->Left() + Panel->RangePane()->Left(), 4 + label->Top() + Panel->RangePane()->Top()))));
 
     Panel->AddRows({{"a"}, {"b"}});
     Panel->Items()->Item(1)->SetSelected(true);
