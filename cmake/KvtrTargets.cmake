@@ -3,8 +3,9 @@
 # Narrow literals of the module are GB bytes, as in the original resources.
 # GB18030 gives the same bytes as GBK for every GBK character; unlike GBK it can also encode the
 # "\u00b5s" literal of libstdc++'s C++20 <chrono> (pulled in by every Qt header), which GBK rejects.
+# -Wno-restrict: GCC 12 reports false positives on std::string assignments at -O2 (its bug 105651).
 function(kvtr_module_flags target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -fexec-charset=GB18030)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-restrict -fexec-charset=GB18030)
   if(KVTR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -99,7 +99,7 @@ TEST_F(GeneFormTest, LeavingADateFieldWithABadDateIsRefusedAndKeepsTheFocus)
         EXPECT_EQ(frm->ActiveControl(), frm->me01) << text;
         ASSERT_EQ(Dialogs->Records().size(), 1u) << text;
         EXPECT_EQ(Dialogs->Last().Type, mtError);
-        EXPECT_EQ(Dialogs->Last().Text, "E000005: %s %s %s");
+        EXPECT_EQ(Dialogs->Last().Text, "E000005");
     }
     EXPECT_EQ(ownExits, 0);
 

@@ -53,7 +53,7 @@ TEST_F(HooksTest, AnEmptyRequiredControlBlocksOkAndIsShown)
     EXPECT_EQ(OkRuns, 0);
     EXPECT_TRUE(frm->ExitFailed);
     ASSERT_EQ(Dialogs->Records().size(), 1u);
-    EXPECT_EQ(Dialogs->Last().Text, "E000037: %s %s %s");
+    EXPECT_EQ(Dialogs->Last().Text, "E000037");
     EXPECT_EQ(frm->pgOption->ActivePage(), frm->tsOption2) << "the page of the empty control is shown";
     EXPECT_EQ(frm->ActiveControl(), frm->edPrintDate);
 
@@ -94,7 +94,7 @@ TEST_F(HooksTest, PageChangeIsRefusedWhileTheActiveDateFieldIsBad)
     frm->pgOptionChanging(frm->pgOption, allow);
     EXPECT_FALSE(allow);
     EXPECT_FALSE(frm->QuietMode);
-    EXPECT_EQ(Dialogs->Last().Text, "E000005: %s %s %s") << "errors still show in quiet mode";
+    EXPECT_EQ(Dialogs->Last().Text, "E000005") << "errors still show in quiet mode";
 
     frm->me01->SetText("2004/12/01");
     frm->QuietMode = true;

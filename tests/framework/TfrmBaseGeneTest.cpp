@@ -70,10 +70,10 @@ TEST_F(GeneFormTest, FewerThanFiveParametersShowE000038AndCloseTheForm)
         Dialogs->Clear();
         EXPECT_FALSE(Init(p)) << p.Debug();
         ASSERT_FALSE(Dialogs->Records().empty());
-        EXPECT_EQ(Dialogs->Records().front().Text, "E000038: %s %s %s") << p.Debug();
+        EXPECT_EQ(Dialogs->Records().front().Text, "E000038") << p.Debug();
         EXPECT_EQ(Dialogs->Records().front().Type, mtError);
         // The connection refuses after a message, so no server is made and E;000006 follows.
-        EXPECT_EQ(Dialogs->Last().Text, "E000006: %s %s %s");
+        EXPECT_EQ(Dialogs->Last().Text, "E000006");
         EXPECT_TRUE(frm->Server.IsEmptyOrNull());
         Application->ProcessMessages();
         EXPECT_FALSE(Guard) << "the posted close frees the form";
@@ -83,7 +83,7 @@ TEST_F(GeneFormTest, FewerThanFiveParametersShowE000038AndCloseTheForm)
 TEST_F(OtherFormTest, AFormOfAnotherProgramShowsE000036AndCloses)
 {
     EXPECT_TRUE(Init());
-    EXPECT_EQ(Shown(), std::vector<std::string>{"E000036: %s %s %s"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"E000036"});
     EXPECT_TRUE(frm->Server.IsEmptyOrNull());
     Application->ProcessMessages();
     EXPECT_FALSE(Guard);
@@ -93,7 +93,7 @@ TEST_F(GeneFormTest, WithoutAServerObjectInitialisationFailsWithE000006)
 {
     frm->ServerName = "Nobody.Registered";
     EXPECT_FALSE(Init());
-    EXPECT_EQ(Shown(), std::vector<std::string>{"E000006: %s %s %s"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"E000006"});
     EXPECT_EQ(frm->MsgCodeLog, "E;-1; E;000006; ");
     Application->ProcessMessages();
     EXPECT_FALSE(Guard);
@@ -106,7 +106,7 @@ TEST_F(GeneFormTest, ARemoteServerAddressFailsCleanlyWithE000006)
     EXPECT_EQ(frm->MainMidas->Address(), "10.1.2.3");
     EXPECT_EQ(frm->MainMidas->Port(), 212);
     EXPECT_FALSE(frm->LocalServer);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"E000006: %s %s %s"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"E000006"});
 }
 
 TEST_F(GeneFormTest, AnUnreadableHostWindowRecordsTheErrorAndFails)
@@ -286,7 +286,7 @@ TEST_F(GeneFormTest, HostRequestModesValidateClickOkOrRunTheHostMode)
     frm->ApplyHostRequest(request(1, "noSuchControl"));
     EXPECT_EQ(okClicks, 1);
     EXPECT_FALSE(frm->AutoRun);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"W000014: %s %s %s"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"W000014"});
 }
 
 TEST_F(GeneFormTest, HostRequestWithValuesGoesToTheFormAndNonArraysOnlyStoreTheRequest)

@@ -69,7 +69,7 @@ FakeHostApp::FakeHostApp()
         Calls.push_back({"GetMessage", args});
         const std::string key = Text(args.at(0)) + Text(args.at(1));
         const auto found = Messages.find(key);
-        return Variant(found != Messages.end() ? found->second : key + ": %s %s %s");
+        return Variant(found != Messages.end() ? found->second : key);
     });
     AddMethod("ProductID", [this](std::vector<Variant>&) {
         if (ProductFails)

@@ -49,7 +49,7 @@ public:
 class FakeHostApp : public AutomationObject {
 public:
     FakeHostApp();
-    /// Texts by type + id ("E000015"); a missing one answers "<type><id>: %s %s %s".
+    /// Texts by type + id ("E000015"); a missing one answers that key itself.
     std::map<std::string, std::string> Messages;
     int Product = 7;
     bool ProductFails = false;

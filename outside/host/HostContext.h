@@ -1,0 +1,33 @@
+#pragma once
+// What the host's application object and its services share: the demo database, the
+// installation's code pages and the interface language.
+
+#include "demodb/DemoDatabase.h"
+#include "demodb/MasterData.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kvtr::host {
+
+struct HostContext {
+    explicit HostContext(const std::string& databasePath)
+        : Database(databasePath)
+        , Master(Database)
+    {
+    }
+
+    demodb::DemoDatabase Database;
+    demodb::MasterData Master;
+    /// Code page of the byte strings exchanged with the module ("DBCodePage" of the installation).
+    int DataCodePage = 936;
+    /// Language of the message texts (from the interface code page).
+    demodb::Language Language = demodb::Language::Chs;
+    /// Folder of the module files, for GetFileList.
+    std::string LibraryFolder;
+    /// Shows or prints the help topic the module asked for (prefix, topic).
+    std::function<void(const std::string& prefix, const std::string& topic)> ShowHelp;
+};
+
+} // namespace kvtr::host

@@ -1,0 +1,78 @@
+#include "host/HostOptions.h"
+
+#include <kvtr/Exception.h>
+
+#include <filesystem>
+
+namespace kvtr::host {
+
+HostOptions ParseHostOptions(const std::vector<std::string>& args)
+{
+    HostOptions options;
+    auto value = [&](std::size_t& i) -> const std::string& {
+        if (i + 1 >= args.size())
+            throw Exception("the option " + args[i] + " needs a value");
+        return args[++i];
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--home")
+            options.Home = value(i);
+        else if (a == "--module")
+            options.Module = value(i);
+        else if (a == "--libraries")
+            options.LibraryFolder = value(i);
+        else if (a == "--program")
+            options.Program = value(i);
+        else if (a == "--user")
+            options.User = value(i);
+        else if (a == "--company")
+            options.Company = value(i);
+        else if (a == "--db")
+            options.Database = value(i);
+        else if (a == "--lang")
+            options.Language = value(i);
+        else if (a == "--script") {
+            options.ScriptFile = value(i);
+            options.Mode = HostMode::Script;
+        } else if (a == "--demo")
+            options.Mode = HostMode::Demo;
+        else if (a == "--jobs")
+            options.Mode = HostMode::Jobs;
+        else if (a == "--request")
+            options.WithRequest = true;
+        else if (a == "--help" || a == "-h")
+            options.Mode = HostMode::Help;
+        else
+            throw Exception("unknown option " + a);
+    }
+    if (options.Language != "936" && options.Language != "950" && options.Language != "437")
+        throw Exception("--lang takes 936, 950 or 437");
+    return options;
+}
+
+std::string HostUsage()
+{
+    return "usage: kvtrhost [options] [--script FILE | --demo | --jobs [--request]]\n"
+           "  (no mode)        a window lists the report programs; open one to show its option form\n"
+           "  --script FILE    run the program's form from a script and print the job as JSON\n"
+           "  --demo           run the built-in scripted demo and print the job identifier\n"
+           "  --jobs           list the work queue (--request: with each job's request)\n"
+           "options:\n"
+           "  --home DIR       installation folder (default $KVTR_HOME, else ~/.kvtr58)\n"
+           "  --program CODE   report program (default KVTR58)\n"
+           "  --module PATH    module file (default: the program's module beside kvtrhost)\n"
+           "  --user U --company C --db D   host parameters (default DS, DEMO, DEMO)\n"
+           "  --lang 936|950|437            interface code page of a new installation\n";
+}
+
+std::string ExecutableFolder()
+{
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::filesystem::current_path().string();
+    return self.parent_path().string();
+}
+
+} // namespace kvtr::host

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of the host program.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvtr::host {
+
+enum class HostMode { Interactive, Script, Demo, Jobs, Help };
+
+struct HostOptions {
+    HostMode Mode = HostMode::Interactive;
+    /// The installation folder; empty: $KVTR_HOME, else ~/.kvtr58.
+    std::string Home;
+    /// The module file; empty: the program's module file beside the host program.
+    std::string Module;
+    /// The folder of the built libraries (default: the host program's folder).
+    std::string LibraryFolder;
+    std::string Program = "KVTR58";
+    std::string User = "DS";
+    std::string Company = "DEMO";
+    std::string Database = "DEMO";
+    /// Interface code page of a new installation: 936, 950 or 437.
+    std::string Language = "936";
+    std::string ScriptFile;
+    /// --jobs --request: every job with its request.
+    bool WithRequest = false;
+};
+
+/// Reads the arguments after the program name; raises kvtr::Exception for an unknown option or
+/// a missing value.
+HostOptions ParseHostOptions(const std::vector<std::string>& args);
+
+/// The usage text.
+std::string HostUsage();
+
+/// The folder of the running program.
+std::string ExecutableFolder();
+
+} // namespace kvtr::host

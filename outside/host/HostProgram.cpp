@@ -1,0 +1,235 @@
+#include "host/HostProgram.h"
+
+#include "host/HostDialogDriver.h"
+#include "host/HostText.h"
+#include "host/ScriptRunner.h"
+#include "host/THostApplication.h"
+
+#include "demodb/VariantJson.h"
+
+#include "platform/CodePage.h"
+#include "platform/ControlRegistry.h"
+#include "platform/DialogDriver.h"
+#include "platform/TForm.h"
+#include "platform/SysUtils.h"
+#include "platform/TIniFile.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kvtr::host {
+
+namespace {
+
+std::string JsonText(const std::string& utf8)
+{
+    return demodb::VariantToJson(Variant(Utf8ToWide(utf8)));
+}
+
+const char* DialogKind(const ScriptedDialogDriver::Record& record)
+{
+    if (!record.IsMessage)
+        return "form";
+    switch (record.Type) {
+    case mtWarning: return "warning";
+    case mtError: return "error";
+    case mtInformation: return "information";
+    case mtConfirmation: return "confirmation";
+    default: return "custom";
+    }
+}
+
+void LogDialogs(const std::vector<ScriptedDialogDriver::Record>& dialogs, std::ostream& log)
+{
+    for (const auto& d : dialogs) {
+        log << "dialog: " << DialogKind(d) << " " << d.FormClass;
+        if (!d.Text.empty())
+            log << ": " << AnsiToUtf8(d.Text);
+        log << (d.Unexpected ? " (not answered by the script: default button)" : "") << "\n";
+    }
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Exception("cannot read the script " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+HostProgram::HostProgram(HostOptions options)
+    : m_options(std::move(options))
+    , m_installation(m_options.Home.empty() ? demodb::Installation::DefaultFolder() : m_options.Home)
+{
+    if (m_options.LibraryFolder.empty())
+        m_options.LibraryFolder = ExecutableFolder();
+    demodb::Installation::Options setup;
+    setup.LibraryFolder = m_options.LibraryFolder;
+    setup.UICodePage = m_options.Language;
+    m_installation.Setup(setup);
+    m_installation.Activate();
+
+    m_context = std::make_shared<HostContext>(m_installation.DatabasePath());
+    const TIniFile settings(m_installation.ClientIniPath());
+    m_context->DataCodePage = StrToIntDef(settings.ReadString("CodePage", "DBCodePage", "936"), 936);
+    if (!IsValidCodePage(m_context->DataCodePage))
+        m_context->DataCodePage = 936;
+    m_context->Language = demodb::LanguageOfCodePage(settings.ReadString("CodePage", "UICodePage", "936"));
+    m_context->LibraryFolder = m_options.LibraryFolder;
+    m_application = std::make_shared<THostApplication>(m_context);
+}
+
+HostProgram::~HostProgram() = default;
+
+std::vector<HostProgram::ProgramEntry> HostProgram::Programs() const
+{
+    std::vector<ProgramEntry> programs;
+    const int nameColumn = m_context->Language == demodb::Language::Cht ? 1 : m_context->Language == demodb::Language::Eng ? 7 : 0;
+    for (const auto& row : m_context->Master.List("ADMMB", "01", {}))
+        if (row.size() > 7)
+            programs.push_back({row[6], row[static_cast<std::size_t>(nameColumn)], row[2]});
+    return programs;
+}
+
+std::string HostProgram::ModulePathOf(const std::string& program) const
+{
+    const auto row = m_context->Master.Find("ADMMB", "01", {program});
+    if (program.empty() || !row || row->size() < 7)
+        throw EUnknownProgram("The program " + program + " is not in the program master");
+    if (!m_options.Module.empty())
+        return m_options.Module;
+    return m_options.LibraryFolder + "/" + (*row)[2];
+}
+
+const ModuleRunner& HostProgram::Module(const std::string& path)
+{
+    auto& runner = m_modules[path];
+    if (!runner)
+        runner = std::make_unique<ModuleRunner>(path);
+    return *runner;
+}
+
+Variant HostProgram::HostParams() const
+{
+    return VarArrayOf({Variant(Utf8ToAnsi(m_options.User)), Variant(Utf8ToAnsi(m_options.Company)),
+                       Variant(Utf8ToAnsi(m_options.Database)), Variant(0), Variant(AnsiString())});
+}
+
+HostProgram::RunResult HostProgram::RunScript(const std::string& program, const std::vector<ScriptLine>& script, std::ostream& log)
+{
+    RunResult result;
+    result.Program = program;
+    result.ModulePath = ModulePathOf(program);
+    const ModuleRunner& module = Module(result.ModulePath);
+
+    auto driver = std::make_shared<HostDialogDriver>();
+    const auto previous = SetDialogDriver(driver);
+    ScriptRunner runner(driver->Answers(), script, log);
+    m_context->ShowHelp = [&log](const std::string& prefix, const std::string& topic) {
+        log << "help: topic " << topic << " of " << prefix << "\n";
+    };
+    try {
+        result.Outcome = module.Run(Variant(m_application), HostParams(), [&](TDLLBaseController& controller) {
+            const HWND handle = controller.GetWindowHandle();
+            if (!dynamic_cast<TForm*>(ControlRegistry::FindControl(handle)))
+                log << "note: the controller's window handle names no form\n";
+            driver->RunForm(handle, [&runner](TForm& form) { runner.Run(form); });
+        });
+    } catch (...) {
+        SetDialogDriver(previous);
+        m_context->ShowHelp = nullptr;
+        throw;
+    }
+    SetDialogDriver(previous);
+    m_context->ShowHelp = nullptr;
+
+    result.Dialogs = driver->Answers().Records();
+    result.Errors = runner.Errors();
+    if (driver->Answers().PendingAnswers() > 0)
+        log << "note: " << driver->Answers().PendingAnswers() << " answer(s) of the script were not used\n";
+    if (result.Outcome.ResultCode == ControllerResultSubmitted && result.Outcome.ResultValue.IsString())
+        result.Job = demodb::JobQueue(m_context->Database).Find(Utf8Of(result.Outcome.ResultValue, AnsiCodePage()));
+    if (!result.Errors.empty())
+        result.Exit = ExitScript;
+    else if (result.Outcome.ExecuteResult != 0 || !result.Outcome.Shown)
+        result.Exit = ExitFormFailed;
+    return result;
+}
+
+ModuleRunner::Outcome HostProgram::RunOnScreen(const std::string& program)
+{
+    return Module(ModulePathOf(program)).Run(Variant(m_application), HostParams());
+}
+
+std::string HostProgram::ResultJson(const RunResult& r)
+{
+    std::string json = "{\"program\":" + JsonText(r.Program) + ",\"module\":" + JsonText(r.ModulePath)
+                       + ",\"execute\":" + std::to_string(r.Outcome.ExecuteResult)
+                       + ",\"shown\":" + (r.Outcome.Shown ? "true" : "false")
+                       + ",\"modalResult\":" + std::to_string(r.Outcome.ModalResult)
+                       + ",\"resultCode\":" + std::to_string(r.Outcome.ResultCode)
+                       + ",\"resultValue\":" + demodb::VariantToJson(r.Outcome.ResultValue, AnsiCodePage());
+    json += ",\"dialogs\":[";
+    for (std::size_t i = 0; i < r.Dialogs.size(); ++i)
+        json += std::string(i ? "," : "") + "{\"kind\":" + JsonText(DialogKind(r.Dialogs[i]))
+                + ",\"form\":" + JsonText(r.Dialogs[i].FormClass) + ",\"text\":" + JsonText(AnsiToUtf8(r.Dialogs[i].Text))
+                + ",\"answered\":" + (r.Dialogs[i].Unexpected ? "false" : "true") + "}";
+    json += "],\"errors\":[";
+    for (std::size_t i = 0; i < r.Errors.size(); ++i)
+        json += std::string(i ? "," : "") + JsonText(r.Errors[i]);
+    json += "],\"job\":";
+    if (!r.Job) {
+        json += "null";
+    } else {
+        const demodb::JobRecord& j = *r.Job;
+        json += "{\"id\":" + JsonText(j.JobId) + ",\"key\":" + JsonText(j.JobKey) + ",\"state\":" + JsonText(j.State)
+                + ",\"program\":" + JsonText(j.Program) + ",\"company\":" + JsonText(j.Company)
+                + ",\"submitter\":" + JsonText(j.Submitter) + ",\"submitted\":" + JsonText(j.Submitted)
+                + ",\"request\":" + (j.Request.empty() ? std::string("null") : j.Request) + "}";
+    }
+    return json + "}";
+}
+
+int HostProgram::ScriptMode(std::ostream& out, std::ostream& log)
+{
+    const RunResult result = RunScript(m_options.Program, ParseScript(ReadFile(m_options.ScriptFile)), log);
+    LogDialogs(result.Dialogs, log);
+    for (const std::string& error : result.Errors)
+        log << "error: " << error << "\n";
+    if (result.Job)
+        out << "Job identifier: " << result.JobId() << "\n";
+    out << ResultJson(result) << "\n";
+    return result.Exit;
+}
+
+int HostProgram::DemoMode(std::ostream& out, std::ostream& log)
+{
+    const RunResult result = RunScript(m_options.Program, ParseScript(DemoScript()), log);
+    LogDialogs(result.Dialogs, log);
+    for (const std::string& error : result.Errors)
+        log << "error: " << error << "\n";
+    if (!result.Job) {
+        log << "The demo ended without a job (execute " << result.Outcome.ExecuteResult << ", result code "
+            << result.Outcome.ResultCode << ").\n";
+        return result.Exit != ExitOk ? result.Exit : ExitNoJob;
+    }
+    out << "Job identifier: " << result.JobId() << "\n"
+        << "Program " << result.Job->Program << ", submitted by " << result.Job->Submitter << " at "
+        << result.Job->Submitted << ", state " << result.Job->State << ".\n"
+        << "Request: " << result.Job->Request << "\n"
+        << "The work queue is in " << m_installation.DatabasePath() << "; list it with: kvtrhost --jobs\n";
+    return ExitOk;
+}
+
+int HostProgram::JobsMode(std::ostream& out) const
+{
+    out << demodb::ListJobs(m_installation.DatabasePath(),
+                            m_options.WithRequest ? demodb::JobListing::WithRequest : demodb::JobListing::Summary);
+    return ExitOk;
+}
+
+} // namespace kvtr::host

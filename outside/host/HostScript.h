@@ -1,0 +1,40 @@
+#pragma once
+// The scripts of scripted runs: one command a line, words separated by blanks, a word with
+// blanks in double quotes, "#" starts a comment line. The script is UTF-8.
+//
+//   set PATH VALUE        write a property (PATH = control[.child...][.Property]; Text by default)
+//   focus PATH            move the focus to a control (its exit and enter checks run)
+//   key KEY               press a key at the focused control: F1..F12, Enter, Tab, Esc, Space,
+//                         Up, Down, Left, Right, Home, End, Delete, Backspace, PgUp, PgDn, a
+//                         letter or digit; with Shift+, Ctrl+ or Alt+ in front
+//   type TEXT             type characters at the focused control
+//   click PATH            click a control
+//   answer dialog BUTTON  the next dialog is answered with its button of that name (Yes, OK ...)
+//   answer lookup CODE... the next lookup window chooses the records of these codes; "first"
+//                         chooses the first record, "cancel" cancels
+//   answer date YYYYMMDD  the next date picker chooses that date; "today", "cancel"
+//   expect PATH VALUE     stop with an error unless the property holds VALUE
+//   print PATH            write the property's value to the log
+//   wait                  let pending window messages run
+//
+// Answers must come before the command that opens their dialog.
+
+#include <string>
+#include <vector>
+
+namespace kvtr::host {
+
+struct ScriptLine {
+    int Number = 0;                 ///< line number in the file, from 1
+    std::string Command;            ///< lower case
+    std::vector<std::string> Words; ///< the words after the command
+};
+
+/// The commands of a script text; raises kvtr::Exception naming the line for an unknown
+/// command, a missing argument or an unclosed quote.
+std::vector<ScriptLine> ParseScript(const std::string& text);
+
+/// The built-in demo: a range of main items on sp01, the effective date on me02, then OK.
+std::string DemoScript();
+
+} // namespace kvtr::host

@@ -1,0 +1,120 @@
+#include "host/TfrmHostCalendar.h"
+
+#include "host/HostText.h"
+
+#include "platform/TButton.h"
+#include "platform/TLabel.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+
+#include <cstdio>
+
+namespace kvtr::host {
+
+namespace {
+
+template <typename T>
+T* Make(TForm* form, const char* name, int left, int top, int width, int height)
+{
+    T* control = new T(form);
+    control->SetName(name);
+    control->SetParent(form);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
+} // namespace
+
+TfrmHostCalendar::TfrmHostCalendar(TComponent* owner)
+    : TForm(owner)
+{
+    SetName("frmHostCalendar");
+    SetCaption("日期");
+    SetPosition(poScreenCenter);
+    SetBorderStyle(bsDialog);
+    SetClientWidth(300);
+    SetClientHeight(270);
+    btnPrev = Make<TButton>(this, "btnPrev", 8, 8, 30, 24);
+    btnPrev->SetCaption("<");
+    btnPrev->SetOnClick(TNotifyEvent(this, &TfrmHostCalendar::btnPrevClick));
+    lblMonth = Make<TLabel>(this, "lblMonth", 100, 12, 120, 17);
+    btnNext = Make<TButton>(this, "btnNext", 262, 8, 30, 24);
+    btnNext->SetCaption(">");
+    btnNext->SetOnClick(TNotifyEvent(this, &TfrmHostCalendar::btnNextClick));
+
+    m_calendar = new QCalendarWidget(Widget());
+    m_calendar->setNavigationBarVisible(false);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setGeometry(8, 38, 284, 190);
+    QObject::connect(m_calendar, &QCalendarWidget::currentPageChanged, [this](int, int) { ShowHeading(); });
+    QObject::connect(m_calendar, &QCalendarWidget::activated, [this](QDate) { SetModalResult(mrOk); });
+
+    btnToday = Make<TButton>(this, "btnToday", 8, 238, 70, 26);
+    btnToday->SetCaption("今天");
+    btnToday->SetOnClick(TNotifyEvent(this, &TfrmHostCalendar::btnTodayClick));
+    btnOk = Make<TButton>(this, "btnOk", 132, 238, 76, 26);
+    btnOk->SetCaption("确定");
+    btnOk->SetModalResult(mrOk);
+    btnOk->SetDefault(true);
+    btnCancel = Make<TButton>(this, "btnCancel", 216, 238, 76, 26);
+    btnCancel->SetCaption("取消");
+    btnCancel->SetModalResult(mrCancel);
+    btnCancel->SetCancel(true);
+    ShowHeading();
+}
+
+void TfrmHostCalendar::SetDate(const std::string& digits)
+{
+    QDate date = QDate::fromString(QString::fromStdString(digits), QStringLiteral("yyyyMMdd"));
+    if (digits.size() != 8 || !date.isValid())
+        date = QDate::currentDate();
+    m_calendar->setSelectedDate(date);
+    m_calendar->setCurrentPage(date.year(), date.month());
+    ShowHeading();
+}
+
+std::string TfrmHostCalendar::Date() const
+{
+    return m_calendar->selectedDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+}
+
+void TfrmHostCalendar::SetRepublicEra(bool republicEra)
+{
+    m_republicEra = republicEra;
+    ShowHeading();
+}
+
+std::string TfrmHostCalendar::Heading() const
+{
+    char month[8];
+    std::snprintf(month, sizeof month, "%02d", m_calendar->monthShown());
+    if (m_republicEra)
+        return reinterpret_cast<const char*>(u8"民国") + std::to_string(m_calendar->yearShown() - 1911)
+               + reinterpret_cast<const char*>(u8"年") + month + reinterpret_cast<const char*>(u8"月");
+    return std::to_string(m_calendar->yearShown()) + reinterpret_cast<const char*>(u8"年") + month
+           + reinterpret_cast<const char*>(u8"月");
+}
+
+void TfrmHostCalendar::ShowHeading()
+{
+    if (lblMonth)
+        lblMonth->SetCaption(Utf8ToAnsi(Heading()));
+}
+
+void TfrmHostCalendar::btnPrevClick(TObject*)
+{
+    m_calendar->showPreviousMonth();
+}
+
+void TfrmHostCalendar::btnNextClick(TObject*)
+{
+    m_calendar->showNextMonth();
+}
+
+void TfrmHostCalendar::btnTodayClick(TObject*)
+{
+    SetDate({});
+}
+
+} // namespace kvtr::host

@@ -1,0 +1,48 @@
+#pragma once
+// The host's date picker: a month calendar whose heading shows the Gregorian year, or the
+// year of the Republic era (the Gregorian year minus 1911) when asked.
+
+#include "platform/TForm.h"
+
+#include <string>
+
+class QCalendarWidget;
+
+namespace kvtr {
+class TButton;
+class TLabel;
+} // namespace kvtr
+
+namespace kvtr::host {
+
+class TfrmHostCalendar : public TForm {
+public:
+    explicit TfrmHostCalendar(TComponent* owner);
+
+    /// Starts at an eight-digit date YYYYMMDD; any other text starts at today.
+    void SetDate(const std::string& digits);
+    /// The chosen date as YYYYMMDD.
+    std::string Date() const;
+    void SetRepublicEra(bool republicEra);
+    bool RepublicEra() const { return m_republicEra; }
+    /// The heading of the month shown ("2024年05月", or "民国113年05月"), UTF-8.
+    std::string Heading() const;
+
+    TLabel* lblMonth = nullptr;
+    TButton* btnPrev = nullptr;
+    TButton* btnNext = nullptr;
+    TButton* btnToday = nullptr;
+    TButton* btnOk = nullptr;
+    TButton* btnCancel = nullptr;
+
+private:
+    void ShowHeading();
+    void btnPrevClick(TObject* sender);
+    void btnNextClick(TObject* sender);
+    void btnTodayClick(TObject* sender);
+
+    QCalendarWidget* m_calendar = nullptr;
+    bool m_republicEra = false;
+};
+
+} // namespace kvtr::host

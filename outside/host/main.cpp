@@ -1,0 +1,92 @@
+// kvtrhost: the host program of the report modules. See HostOptions.cpp for the command line.
+
+#include "host/HostOptions.h"
+#include "host/HostProgram.h"
+#include "host/ProgramsWindow.h"
+
+#include "platform/DialogDriver.h"
+#include "platform/QtDialogDriver.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+bool HasDisplay()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+int RunInteractive(kvtr::host::HostProgram& host)
+{
+    kvtr::SetDialogDriver(std::make_shared<kvtr::QtDialogDriver>());
+    host.Context()->ShowHelp = [](const std::string& prefix, const std::string& topic) {
+        QMessageBox::information(nullptr, QStringLiteral("Help"),
+                                 QString::fromUtf16(u"帮助主题: ") + QString::fromStdString(topic)
+                                     + QStringLiteral(" (") + QString::fromStdString(prefix) + QStringLiteral(")"));
+    };
+    kvtr::host::ProgramsWindow window(host);
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace kvtr::host;
+    HostOptions options;
+    try {
+        options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        std::cerr << "kvtrhost: " << error.what() << "\n" << HostUsage();
+        return ExitUsage;
+    }
+    if (options.Mode == HostMode::Help) {
+        std::cout << HostUsage();
+        return ExitOk;
+    }
+    // Runs without a person never open windows on a screen.
+    if (options.Mode != HostMode::Interactive || !HasDisplay())
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (options.Mode == HostMode::Interactive && !HasDisplay()) {
+        std::cerr << "kvtrhost: no display; use --demo or --script FILE to run without one\n";
+        return ExitUsage;
+    }
+    QApplication application(argc, argv);
+
+    std::unique_ptr<HostProgram> host;
+    try {
+        host = std::make_unique<HostProgram>(options);
+    } catch (const std::exception& error) {
+        std::cerr << "kvtrhost: the installation cannot be set up: " << error.what() << "\n";
+        return ExitSetup;
+    }
+    try {
+        switch (options.Mode) {
+        case HostMode::Jobs:
+            return host->JobsMode(std::cout);
+        case HostMode::Script:
+            return host->ScriptMode(std::cout, std::cerr);
+        case HostMode::Demo:
+            return host->DemoMode(std::cout, std::cerr);
+        default:
+            return RunInteractive(*host);
+        }
+    } catch (const EUnknownProgram& error) {
+        std::cerr << "kvtrhost: " << error.what() << "\n";
+        return ExitUnknownProgram;
+    } catch (const EModuleError& error) {
+        std::cerr << "kvtrhost: " << error.what() << "\n";
+        return ExitModule;
+    } catch (const std::exception& error) {
+        std::cerr << "kvtrhost: " << error.what() << "\n";
+        return ExitScript;
+    }
+}

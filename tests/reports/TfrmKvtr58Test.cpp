@@ -1,0 +1,278 @@
+#include "jobs/JobsTestSupport.h"
+
+#include "controls/TBitCheckBox.h"
+#include "controls/TSelectPanel.h"
+#include "controls/TVxRadioGroup.h"
+#include "controls/TYenCheckBox.h"
+#include "controls/TYenMaskEdit.h"
+#include "platform/DateTime.h"
+#include "platform/Keys.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TMaskEdit.h"
+#include "reports/TfrmKvtr58.h"
+
+using namespace kvtr;
+using namespace kvtr::test;
+
+namespace {
+
+Variant Pair(const char* a, const char* b)
+{
+    return VarArrayOf({Variant(a), Variant(b)});
+}
+
+Variant Choice(int index, const char* text)
+{
+    return VarArrayOf({Variant(index), Variant(text)});
+}
+
+Variant Block(const char* caption, bool everyPage, const char* id, const char* l1, const char* l2, const char* l3)
+{
+    return VarArrayOf({Variant(caption), Variant(everyPage), Variant(id), Variant(l1), Variant(l2), Variant(l3)});
+}
+
+/// The cost report form as a report of kind "F", with its font rows.
+class TfrmKvtr58F : public TfrmKvtr58 {
+public:
+    explicit TfrmKvtr58F(TComponent* owner)
+        : TfrmKvtr58(owner)
+    {
+    }
+    void SetupForm() override
+    {
+        TfrmKvtr58::SetupForm();
+        ReportKind = "F";
+        ReportFontSize = 9;
+        ReportWidth = 136;
+    }
+};
+
+using Kvtr58Test = JobFormTest<TfrmKvtr58>;
+using Kvtr58FormKindTest = JobFormTest<TfrmKvtr58F>;
+
+void ExpectRows(const Variant& actual, const std::vector<Variant>& expected, const char* what)
+{
+    ASSERT_TRUE(actual.IsArray()) << what;
+    ASSERT_EQ(actual.LowBound(), 1) << what;
+    ASSERT_EQ(actual.HighBound(), static_cast<int>(expected.size())) << what;
+    for (int row = 1; row <= actual.HighBound(); ++row)
+        EXPECT_EQ(actual[row], expected[static_cast<std::size_t>(row - 1)]) << what << " row " << row << ": "
+                                                                             << actual[row].Debug();
+}
+
+} // namespace
+
+TEST_F(Kvtr58Test, RequestAfterInitialisationMatchesEveryRowOfTheLayout)
+{
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(frm->BuildRequest());
+    const Variant& request = frm->Request;
+    ASSERT_EQ(request.HighBound(), 2);
+
+    Variant env = request[0];
+    for (int row : {7, 11}) {
+        EXPECT_EQ(env[row].Type(), VarType::Date) << row;
+        EXPECT_NEAR(env[row].ToDate(), Now(), 1.0 / 24 / 60) << row;
+        env[row] = Variant();
+    }
+    ExpectRows(env,
+               {Variant("KVTR58"), Variant(14), Variant(11), Variant("C1"), Variant("U1"), Variant("DB1"), Variant(),
+                Variant("KVTR58S.Class1"), Variant("R"), Variant(0), Variant(), Variant(""), Variant(1), Variant("")},
+               "environment");
+    ExpectRows(request[1],
+               {Pair("选择品号", "sp01"), Pair("选择有效日期", "me02"), Pair("呈现方式", "rg03"),
+                Pair("计算损耗率", "chk04"), Pair("仅打印纳入标准成本元件品号", "chk05"),
+                Pair("不同主件品号分页", "chk06"), Pair("正式品号成本计算依据", "rg07"), Pair("签核", "grpSignIn"),
+                Pair("页脚", "grpNote"), Pair("日期类型", "cboDateType"), Pair("制表日期", "edPrintDate")},
+               "texts");
+    ExpectRows(request[2],
+               {VarArrayOf({Variant("\x04"), Variant(""), Variant("")}), Variant(""), Choice(1, "标准批量"),
+                Variant("N"), Variant("Y"), Variant("N"), Choice(1, "标准进价"),
+                Block("每页打印签核", false, "", "", "", ""), Block("每页打印页脚", false, "", "", "", ""),
+                Choice(1, "公历 YYYYMMDD"), Variant("")},
+               "values");
+}
+
+TEST_F(Kvtr58Test, InitialisationSetsLimitsSchemePropertiesAndButtons)
+{
+    Host->Validator->Answers["CMSMT;01;KVTR58"] =
+        VarArrayOf({Variant("N01"), Variant("Y"), Variant(""), Variant("n1"), Variant("n2"), Variant("n3"),
+                    Variant("S01"), Variant("N"), Variant(""), Variant("s1"), Variant("s2"), Variant("s3")});
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(frm->sp01->BeginEdit()->MaxLength(), 20);
+    EXPECT_EQ(frm->sp01->FinalEdit()->MaxLength(), 20);
+    ASSERT_FALSE(frm->PageEndControls.empty());
+    EXPECT_EQ(frm->PageEndControls.back(), frm->chk06);
+    EXPECT_EQ(frm->SaveList,
+              "sp01.style;me02.text;rg03.itemindex;rg07.itemindex;chk04.checked;chk05.checked;chk06.checked;"
+              "edNoteID.text;edNote1.text;edNote2.text;edNote3.text;chkNoteEPPrint.checked;"
+              "edSignInID.text;edSignIn1.text;edSignIn2.text;edSignIn3.text;chkSignInEPPrint.checked;");
+    EXPECT_EQ(frm->ReportFont, "宋体");
+    EXPECT_TRUE(frm->btnQuery->Enabled()) << "the server is local";
+    EXPECT_TRUE(frm->btnDesign->Enabled());
+    EXPECT_EQ(frm->btnOk->Caption(), "后台处理");
+
+    EXPECT_EQ(frm->edNoteID->Text(), "N01");
+    EXPECT_EQ(frm->edNote3->Text(), "n3");
+    EXPECT_TRUE(frm->btnNote->Enabled());
+    EXPECT_FALSE(frm->edNote1->ReadOnly());
+    EXPECT_EQ(frm->edSignInID->Text(), "S01");
+    EXPECT_EQ(frm->edSignIn1->Text(), "s1");
+    EXPECT_FALSE(frm->btnSignIn->Enabled());
+    EXPECT_TRUE(frm->edSignInID->ReadOnly());
+    EXPECT_TRUE(frm->edSignIn3->ReadOnly());
+}
+
+TEST_F(Kvtr58Test, ProgramMasterSwitchDisablesTheDirectQuery)
+{
+    Host->Validator->Answers["ADMMB;11;KVTR58"] = VarArrayOf({Variant(""), Variant(""), Variant(""), Variant("Y")});
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(frm->btnQuery->Enabled());
+    EXPECT_TRUE(frm->btnDesign->Enabled());
+}
+
+TEST_F(Kvtr58Test, ListModeAndAFilledFormReachTheServerAsWideStrings)
+{
+    ASSERT_TRUE(Open());
+    frm->sp01->ChoiceBox()->Click();
+    ASSERT_FALSE(frm->sp01->IsRangeMode());
+    frm->sp01->AddRow({"A-1", "Item A"});
+    frm->sp01->AddRow({"B-2", "Item B"});
+    frm->me02->SetText("2024/05/01");
+    frm->rg03->SetItemIndex(1);
+    frm->rg07->SetItemIndex(1);
+    frm->chk04->Click();
+    frm->edPrintDate->SetText("2024/12/31");
+    frm->btnOk->Click();
+
+    ASSERT_EQ(Server->Requests.size(), 1u);
+    const Variant& values = Sent()[2];
+    EXPECT_EQ(values[1], VarArrayOf({Variant(u"\x05"), VarArrayOf({Variant(u"A-1"), Variant(u"Item A")}),
+                                     VarArrayOf({Variant(u"B-2"), Variant(u"Item B")})}));
+    EXPECT_EQ(values[2], Variant(u"20240501"));
+    EXPECT_EQ(values[3], VarArrayOf({Variant(2), Variant(u"单一数量")}));
+    EXPECT_EQ(values[4], Variant(u"Y"));
+    EXPECT_EQ(values[7], VarArrayOf({Variant(2), Variant(u"标准成本")}));
+    EXPECT_EQ(values[11], Variant(u"20241231"));
+    EXPECT_EQ(Sent()[1][1], VarArrayOf({Variant(u"选择品号"), Variant(u"sp01")}));
+    EXPECT_EQ(frm->ResultValue, Variant("JOB1"));
+}
+
+TEST_F(Kvtr58Test, IncompletePrintDateIsSentEmpty)
+{
+    ASSERT_TRUE(Open());
+    for (const char* text : {"2004/12/", "/12/31", "    /  /  "}) {
+        frm->edPrintDate->SetText(text);
+        ASSERT_TRUE(frm->BuildRequest());
+        EXPECT_EQ(frm->Request[2][11], Variant("")) << text;
+    }
+}
+
+TEST_F(Kvtr58Test, OutputChoiceKeepsAtLeastOneOutput)
+{
+    Host->Messages["I000005"] = "Choose an output";
+    ASSERT_TRUE(Open());
+    frm->chkHTML->Click();
+    EXPECT_EQ(frm->OutputFlags, 3);
+    ASSERT_TRUE(frm->BuildRequest());
+    EXPECT_EQ(frm->Request[0][13], Variant(3));
+
+    frm->chkView->Click();
+    EXPECT_EQ(frm->OutputFlags, 2);
+    EXPECT_TRUE(Dialogs->Records().empty());
+    frm->chkHTML->Click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Choose an output"});
+    EXPECT_FALSE(frm->chkHTML->Checked());
+    ASSERT_TRUE(frm->BuildRequest());
+    EXPECT_EQ(frm->Request[0][13], Variant(2));
+}
+
+TEST_F(Kvtr58Test, RepublicEraDateKindWithGregorianOnlyLeavesNoDateType)
+{
+    Host->Counter->SysInfo = {{"VXR002", "Demo Co"}, {"Sys001", "4"}, {"Sys002", "/"}, {"SYS026", "2"}};
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(frm->cboDateType->Items()->Count(), 3);
+    EXPECT_EQ(frm->cboDateType->ItemIndex(), -1);
+    ASSERT_TRUE(frm->BuildRequest());
+    EXPECT_EQ(frm->Request[2][10], Choice(0, ""));
+}
+
+TEST_F(Kvtr58Test, FooterAndSignInNumbersAreCheckedOnLeaving)
+{
+    Host->Messages["W000004"] = "Not found: %s";
+    Host->Messages["R100236"] = "sign-in";
+    Host->Validator->Answers["CMSMS;01;1"] = VarArrayOf({Variant("F01"), Variant("line 1"), Variant("line 2"),
+                                                         Variant("line 3")});
+    ASSERT_TRUE(Open());
+
+    frm->edNoteIDEnter(frm->edNoteID);
+    frm->edNoteID->SetText("F01");
+    frm->edNoteIDExit(frm->edNoteID);
+    EXPECT_EQ(frm->edNoteID->Text(), "F01");
+    EXPECT_EQ(frm->edNote1->Text(), "line 1");
+    EXPECT_EQ(frm->edNote3->Text(), "line 3");
+    EXPECT_TRUE(Dialogs->Records().empty());
+
+    // Leaving without a change looks nothing up.
+    const auto calls = Host->Validator->Calls.size();
+    frm->edNoteIDEnter(frm->edNoteID);
+    frm->edNoteIDExit(frm->edNoteID);
+    EXPECT_EQ(Host->Validator->Calls.size(), calls);
+
+    frm->edNoteIDEnter(frm->edSignInID);
+    frm->edSignInID->SetText("S9");
+    frm->edSignIn1->SetText("old");
+    frm->edSignInIDExit(frm->edSignInID);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Not found: sign-in"});
+    EXPECT_EQ(frm->edSignInID->Text(), "");
+    EXPECT_EQ(frm->edSignIn1->Text(), "");
+
+    // An emptied number clears its group without a word.
+    frm->edNoteIDEnter(frm->edNoteID);
+    frm->edNoteID->SetText("");
+    frm->edNoteIDExit(frm->edNoteID);
+    EXPECT_EQ(frm->edNote1->Text(), "");
+    EXPECT_EQ(Dialogs->Records().size(), 1u);
+}
+
+TEST_F(Kvtr58Test, LookupsFillTheItemPanelAndTheEffectiveDate)
+{
+    Host->Lookup->DayAnswer = "20240501";
+    Host->Lookup->F2Answer = VarArrayOf({VarArrayOf({Variant("A-1"), Variant("Item A")})});
+    ASSERT_TRUE(Open());
+    frm->DoLookup(VK_F2, frm->me02);
+    EXPECT_EQ(frm->me02->Text(), "2024/05/01");
+
+    frm->DoLookup(VK_F2, frm->sp01->BeginEdit());
+    ASSERT_FALSE(Host->Lookup->Calls.empty());
+    const FakeCall& call = Host->Lookup->Calls.back();
+    EXPECT_EQ(call.Name, "F2GetData");
+    EXPECT_EQ(call.Args.at(0)[0], Variant("BOMMI"));
+    EXPECT_EQ(call.Args.at(0)[1], Variant("01"));
+    EXPECT_EQ(frm->sp01->BeginText(), "A-1");
+}
+
+TEST_F(Kvtr58FormKindTest, FormKindAddsFontRowsBeforeTheFrameworkRows)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(frm->ConditionCount, 14);
+    EXPECT_EQ(frm->BaseRowCount, 7);
+    EXPECT_FALSE(frm->btnQuery->Visible());
+    ASSERT_TRUE(frm->BuildRequest());
+    const Variant& texts = frm->Request[1];
+    const Variant& values = frm->Request[2];
+    ASSERT_EQ(texts.HighBound(), 14);
+    EXPECT_EQ(frm->Request[0][3], Variant(14));
+    EXPECT_EQ(texts[8], Pair("字型", ""));
+    EXPECT_EQ(texts[9], Pair("字型大小", ""));
+    EXPECT_EQ(texts[10], Pair("报表可印宽度", ""));
+    EXPECT_EQ(values[8], Variant("宋体"));
+    EXPECT_EQ(values[9], Variant(9));
+    EXPECT_EQ(values[10], Variant(136));
+    EXPECT_EQ(texts[11], Pair("签核", "grpSignIn"));
+    EXPECT_EQ(texts[12], Pair("页脚", "grpNote"));
+    EXPECT_EQ(texts[13], Pair("日期类型", "cboDateType"));
+    EXPECT_EQ(texts[14], Pair("制表日期", "edPrintDate"));
+    EXPECT_EQ(values[1], VarArrayOf({Variant("\x04"), Variant(""), Variant("")}));
+}
