@@ -17,6 +17,7 @@ function(kvtr_shared_runtime name dir)
   # The runtime exports everything: the module, the host and the stand-ins all use it.
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
   kvtr_module_flags(${name})
+  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/KvtrPch.h)
 endfunction()
 
 function(kvtr_layer name dir below)
@@ -27,6 +28,7 @@ function(kvtr_layer name dir below)
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC ${below})
   kvtr_module_flags(${name})
+  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/KvtrPch.h)
 endfunction()
 
 # One test program per test source file, so that a broken test file stops only itself.
@@ -38,6 +40,7 @@ function(kvtr_tests dir)
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARGN} kvtr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     kvtr_module_flags(${target})
+    target_precompile_headers(${target} REUSE_FROM kvtr_test_pch)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
