@@ -5,6 +5,7 @@
 #include "host/TfrmHostLookup.h"
 
 #include "platform/Keys.h"
+#include "platform/TButton.h"
 #include "platform/TApplication.h"
 #include "platform/TForm.h"
 #include "platform/TypInfo.h"

@@ -7,8 +7,10 @@
 
 #include "platform/DateTime.h"
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace kvtr::host {
 
@@ -75,19 +77,13 @@ std::string THostApplication::FileInfo(const std::string& fileName) const
     std::string path;
     std::error_code error;
     const fs::path file = fs::path(m_context->LibraryFolder) / fs::path(fileName).filename();
-    if (!fileName.empty() && fs::is_regular_file(file, error)) {
-        const auto written = fs::last_write_time(file, error);
-        if (!error) {
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                std::chrono::clock_cast<std::chrono::system_clock>(written).time_since_epoch()).count();
-            // Days since 1899-12-30 in local time, as the original stamps are written.
-            std::time_t t = static_cast<std::time_t>(seconds);
-            std::tm local{};
-            localtime_r(&t, &local);
-            const TDateTime moment = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)
-                                     + EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0);
-            stamp = FormatDateTime("yyyy/mm/dd hh:nn:ss", moment);
-        }
+    struct stat info {};
+    if (!fileName.empty() && fs::is_regular_file(file, error) && stat(file.c_str(), &info) == 0) {
+        std::tm local{};
+        localtime_r(&info.st_mtime, &local);
+        const TDateTime moment = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)
+                                 + EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0);
+        stamp = FormatDateTime("yyyy/mm/dd hh:nn:ss", moment);
         path = file.string();
     }
     return "<Modify>" + stamp + "</Modify><Path>" + path + "</Path>";

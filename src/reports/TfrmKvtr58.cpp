@@ -29,12 +29,11 @@ T* Make(TComponent* owner, TWinControl* parent, const char* name)
     return component;
 }
 
-void SetLines(TStrings* target, std::initializer_list<const char*> lines)
+TStrings* Lines(TStringList& list, std::initializer_list<const char*> lines)
 {
-    TStringList list;
     for (const char* line : lines)
         list.Add(line);
-    target->Assign(&list);
+    return &list;
 }
 
 Variant TextRow(const AnsiString& caption, const char* name)
@@ -86,8 +85,10 @@ void TfrmKvtr58::CreateItemPanel()
     sp01->SetUserChoice(true);
     sp01->SetStyle(sp_UserChoice);
     sp01->SetValueType(vt_String);
-    SetLines(sp01->BeginWords(), {"起", "起"});
-    SetLines(sp01->FinalWords(), {"止", "止"});
+    TStringList beginWords;
+    sp01->SetBeginWords(Lines(beginWords, {"起", "起"}));
+    TStringList finalWords;
+    sp01->SetFinalWords(Lines(finalWords, {"止", "止"}));
     sp01->SetHintWord("区间选择");
     sp01->SetCanOpenWin(true);
     sp01->SetColumnsAutoSize(true);
@@ -99,9 +100,10 @@ void TfrmKvtr58::CreateItemPanel()
     sp01->SetGlyphIndex(68);
     sp01->SetOtherWidth(353);
     sp01->SetOtherHeight(64);
-    SetLines(sp01->ChildHints(), {"用户自定输入方式", "[F2]工程品号信息查询", "工程品号信息查询", "[F2]工程品号信息查询",
-                                  "工程品号信息查询", "[F2]工程品号信息查询", "工程品号信息查询", "多选-删除一笔信息",
-                                  "多选-删除己选信息"});
+    TStringList hints;
+    sp01->SetChildHints(Lines(hints, {"用户自定输入方式", "[F2]工程品号信息查询", "工程品号信息查询",
+                                      "[F2]工程品号信息查询", "工程品号信息查询", "[F2]工程品号信息查询",
+                                      "工程品号信息查询", "多选-删除一笔信息", "多选-删除己选信息"}));
     sp01->BeginEdit()->SetMaxLength(20);
     sp01->FinalEdit()->SetMaxLength(20);
 }
@@ -131,13 +133,15 @@ void TfrmKvtr58::CreateChoices()
     rg03 = Make<TVxRadioGroup>(this, tsOption1, "rg03");
     rg03->SetCaption("呈现方式");
     rg03->SetColumns(2);
-    SetLines(rg03->Items(), {"标准批量", "单一数量"});
+    TStringList presentations;
+    rg03->SetItems(Lines(presentations, {"标准批量", "单一数量"}));
     rg03->SetBounds(8, 156, 415, 40);
     rg03->SetItemIndex(0);
     rg07 = Make<TVxRadioGroup>(this, tsOption1, "rg07");
     rg07->SetCaption("正式品号成本计算依据");
     rg07->SetColumns(2);
-    SetLines(rg07->Items(), {"标准进价", "标准成本"});
+    TStringList bases;
+    rg07->SetItems(Lines(bases, {"标准进价", "标准成本"}));
     rg07->SetBounds(8, 200, 415, 40);
     rg07->SetItemIndex(0);
     const struct { TBitCheckBox** field; const char* name; const char* caption; bool checked; int top; } boxes[] = {
@@ -185,7 +189,7 @@ void TfrmKvtr58::DoLookup(Word key, TControl* control)
 {
     TfrmBaseRpt::DoLookup(key, control);
     if (BelongsToItemPanel(control))
-        FillPanelFromLookup(*this, static_cast<TWinControl*>(const_cast<TControl*>(control)), "BOMMI", "01", false,
+        FillPanelFromLookup(*this, static_cast<TWinControl*>(control), "BOMMI", "01", false,
                             control->Text(), VarArrayOf({Variant("")}));
     else if (control && control == me02)
         me02->SetText(PickDate(me02->Text()));

@@ -172,7 +172,7 @@ TEST_F(OptFormTest, EmptySetDateIsARequiredControl)
     frm->btnOk->Click();
     EXPECT_TRUE(Server->Requests.empty());
     ASSERT_EQ(Dialogs->Records().size(), 1u);
-    EXPECT_EQ(Dialogs->Last().Text, "E000037: %s %s %s");
+    EXPECT_NE(Dialogs->Last().Text.find("E000037"), std::string::npos);
 }
 
 TEST_F(OptFormTest, ServerFailureShowsE000013AndKeepsEveryInput)

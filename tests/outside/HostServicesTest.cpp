@@ -12,6 +12,7 @@
 #include "demodb/SchemeTable.h"
 
 #include "platform/ScriptedDialogDriver.h"
+#include "platform/TButton.h"
 #include "platform/TForm.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"

@@ -48,7 +48,29 @@ public:
     }
 };
 
+/// The cost report form with one of its rows left unwritten or its value array cut short.
+class TfrmKvtr58Faulty : public TfrmKvtr58 {
+public:
+    explicit TfrmKvtr58Faulty(TComponent* owner)
+        : TfrmKvtr58(owner)
+    {
+    }
+    bool FillConditionValues(Variant& values, int offset) override
+    {
+        if (!TfrmKvtr58::FillConditionValues(values, offset))
+            return false;
+        if (ForgottenRow > 0)
+            values[ForgottenRow] = Variant::Null();
+        if (ShortBy > 0)
+            values.Array().Redim(values.HighBound() - ShortBy);
+        return true;
+    }
+    int ForgottenRow = 0;
+    int ShortBy = 0;
+};
+
 using Kvtr58Test = JobFormTest<TfrmKvtr58>;
+using Kvtr58FaultyTest = JobFormTest<TfrmKvtr58Faulty>;
 using Kvtr58FormKindTest = JobFormTest<TfrmKvtr58F>;
 
 void ExpectRows(const Variant& actual, const std::vector<Variant>& expected, const char* what)
@@ -275,4 +297,25 @@ TEST_F(Kvtr58FormKindTest, FormKindAddsFontRowsBeforeTheFrameworkRows)
     EXPECT_EQ(texts[13], Pair("日期类型", "cboDateType"));
     EXPECT_EQ(texts[14], Pair("制表日期", "edPrintDate"));
     EXPECT_EQ(values[1], VarArrayOf({Variant("\x04"), Variant(""), Variant("")}));
+}
+
+TEST_F(Kvtr58FaultyTest, UnfilledOrMissingRowsStopTheBuildWithTheirNumbers)
+{
+    Host->Messages["W000002"] = "bound %s %s %s";
+    Host->Messages["W000003"] = "row %s %s %s";
+    ASSERT_TRUE(Open());
+    const struct { int forgotten; int shortBy; const char* expect; } cases[] = {
+        {4, 0, "row 选择条件信息 11 4"},
+        {11, 0, "row 选择条件信息 11 11"},
+        {0, 2, "bound 选择条件信息 11 9"},
+    };
+    for (const auto& c : cases) {
+        Dialogs->Clear();
+        frm->ForgottenRow = c.forgotten;
+        frm->ShortBy = c.shortBy;
+        frm->ExitAfterSubmit = false;
+        frm->btnOk->Click();
+        EXPECT_TRUE(Server->Requests.empty()) << c.expect;
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.expect});
+    }
 }
