@@ -1,8 +1,8 @@
 // The library's main block: runs after every unit of the module has initialised and names the
 // option form that the controller creates.
 
-#include "framework/TfrmBaseGene.h"
 #include "module/GetController.h"
+#include "reports/TfrmKvtr58.h"
 
 #include "platform/TObject.h"
 
@@ -10,11 +10,10 @@ namespace kvtr {
 
 namespace {
 
-// The report's own form takes this place once it is part of the module; until then the generic
-// condition form stands in (it runs everything but the report's own conditions and submission).
+// The bill-of-materials cost report's option form.
 TfrmBaseGene* CreateOptionForm()
 {
-    return CreateComponent<TfrmBaseGene>(nullptr);
+    return CreateComponent<TfrmKvtr58>(nullptr);
 }
 
 const bool FormClassAssigned = (frmBaseGeneClass = &CreateOptionForm, true);

@@ -1,6 +1,7 @@
 #include "jobs/JobsTestSupport.h"
 
 #include "controls/TBitCheckBox.h"
+#include "controls/TF2Button.h"
 #include "controls/TSelectPanel.h"
 #include "controls/TVxRadioGroup.h"
 #include "controls/TYenCheckBox.h"
