@@ -243,7 +243,8 @@ void TfrmBaseRpt::SetupForm()
     EnvCount = 14;
     BaseRowCount = 4;
     SetConditionCount(0);
-    ReportKind = "R";
+    // Built rather than assigned from a literal: GCC 12 warns falsely on the literal at -O3.
+    ReportKind = AnsiString(1, 'R');
     OutputFlags = 1;
     cboDateType->SetItemIndex(SysDateKind - 1);
     for (TEdit* edit : {edNote1, edNote2, edNote3, edSignIn1, edSignIn2, edSignIn3})
