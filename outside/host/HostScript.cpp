@@ -79,6 +79,7 @@ std::vector<ScriptLine> ParseScript(const std::string& text)
 std::string DemoScript()
 {
     return "# The built-in demo: products 5101-0001 to 5101-0020, components effective on 2024/05/01.\n"
+           "set sp01.UserChoice True\n"
            "focus sp01.edBegin\n"
            "set sp01.edBegin.Text 5101-0001\n"
            "set sp01.edFinal.Text 5101-0020\n"

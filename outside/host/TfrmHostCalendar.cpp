@@ -26,6 +26,12 @@ T* Make(TForm* form, const char* name, int left, int top, int width, int height)
 
 } // namespace
 
+const PropertyTable& TfrmHostCalendar::Published()
+{
+    static const PropertyTable table = PropertyTable::Derive("TfrmHostCalendar", TForm::Published(), {});
+    return table;
+}
+
 TfrmHostCalendar::TfrmHostCalendar(TComponent* owner)
     : TForm(owner)
 {

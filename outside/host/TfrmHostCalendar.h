@@ -16,6 +16,7 @@ class TLabel;
 namespace kvtr::host {
 
 class TfrmHostCalendar : public TForm {
+    KVTR_PUBLISHED
 public:
     explicit TfrmHostCalendar(TComponent* owner);
 

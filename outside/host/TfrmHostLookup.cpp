@@ -31,6 +31,12 @@ T* Make(TForm* form, const char* name, int left, int top, int width, int height)
 
 } // namespace
 
+const PropertyTable& TfrmHostLookup::Published()
+{
+    static const PropertyTable table = PropertyTable::Derive("TfrmHostLookup", TForm::Published(), {});
+    return table;
+}
+
 TfrmHostLookup::TfrmHostLookup(TComponent* owner, const demodb::MasterData& master)
     : TForm(owner)
     , m_master(master)

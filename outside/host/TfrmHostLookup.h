@@ -19,6 +19,7 @@ class TListView;
 namespace kvtr::host {
 
 class TfrmHostLookup : public TForm {
+    KVTR_PUBLISHED
 public:
     using Row = demodb::MasterData::Row;
 

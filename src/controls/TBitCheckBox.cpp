@@ -289,14 +289,18 @@ void TBitCheckBox::ColorChanged()
 
 void TBitCheckBox::DoEnter()
 {
+    TComponentGuard<TBitCheckBox> guard(this);
     TCustomControl::DoEnter();
-    Invalidate();
+    if (guard)
+        Invalidate();
 }
 
 void TBitCheckBox::DoExit()
 {
+    TComponentGuard<TBitCheckBox> guard(this);
     TCustomControl::DoExit();
-    Invalidate();
+    if (guard)
+        Invalidate();
 }
 
 } // namespace kvtr

@@ -17,29 +17,44 @@ namespace kvtr {
 
 namespace {
 
-AnsiString ColumnText(const TListItem* item, int column)
+const AnsiString& EmptyText()
+{
+    static const AnsiString empty;
+    return empty;
+}
+
+/// The text of a column without a copy: the caption, or sub-item column - 1 (empty when missing).
+const AnsiString& ColumnText(const TListItem* item, int column)
 {
     if (column == 0)
         return item->Caption();
-    const TStrings* subItems = item->SubItems();
-    return column - 1 < subItems->Count() ? subItems->Get(column - 1) : AnsiString();
+    // A list item keeps its sub-items in a string list of its own.
+    const auto* subItems = static_cast<const TStringList*>(item->SubItems());
+    return column - 1 < subItems->Count() ? subItems->At(column - 1) : EmptyText();
 }
 
-AnsiString ColumnText(const TYenListView::Row& row, int column)
+const AnsiString& ColumnText(const TYenListView::Row& row, int column)
 {
-    return column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)] : AnsiString();
+    return column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)] : EmptyText();
 }
 
-/// RAII for BeginUpdate/EndUpdate of the rows.
+/// RAII for BeginUpdate/EndUpdate of the rows. The rows are left in their final order, which
+/// the flag tells the list's own sorting at EndUpdate.
 class UpdateScope {
 public:
-    explicit UpdateScope(TListView& view) : m_view(view) { m_view.BeginUpdate(); }
-    ~UpdateScope() { m_view.EndUpdate(); }
+    UpdateScope(TListView& view, bool& orderSettled) : m_view(view), m_orderSettled(orderSettled) { m_view.BeginUpdate(); }
+    ~UpdateScope()
+    {
+        m_orderSettled = true;
+        m_view.EndUpdate();
+        m_orderSettled = false;
+    }
     UpdateScope(const UpdateScope&) = delete;
     UpdateScope& operator=(const UpdateScope&) = delete;
 
 private:
     TListView& m_view;
+    bool& m_orderSettled;
 };
 
 } // namespace
@@ -57,25 +72,17 @@ public:
         : m_owner(owner)
     {
         m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+        Reset();
     }
 
     /// The tie-break chain: the sort column, then column 0, then column 1.
-    std::vector<int> Chain() const
-    {
-        const int sortColumn = m_owner.SortColumn();
-        std::vector<int> chain{sortColumn};
-        if (sortColumn != 0)
-            chain.push_back(0);
-        if (sortColumn != 1)
-            chain.push_back(1);
-        return chain;
-    }
+    const std::vector<int>& Chain() const { return m_chain; }
 
     template <typename Source>
     Keys Make(const Source& source) const
     {
         Keys keys;
-        for (int column : Chain()) {
+        for (int column : m_chain) {
             keys.Texts.push_back(ColumnText(source, column));
             // Folding first makes the keys ignore case in every locale, the C locale included.
             keys.Sort.push_back(m_collator.sortKey(m_owner.ToScreenText(keys.Texts.back()).toCaseFolded()));
@@ -83,6 +90,8 @@ public:
         return keys;
     }
 
+    /// The keys of an item. The reference stays valid while the item is in the cache (the
+    /// cache's nodes do not move when it grows).
     const Keys& ForItem(const TListItem* item)
     {
         auto found = m_cache.find(item);
@@ -102,21 +111,31 @@ public:
     }
 
     void Forget(const TListItem* item) { m_cache.erase(item); }
-    void Reset() { m_cache.clear(); }
+    /// The sort column changed: a new chain, and keys made for it.
+    void Reset()
+    {
+        m_cache.clear();
+        const int sortColumn = m_owner.SortColumn();
+        m_chain = {sortColumn};
+        if (sortColumn != 0)
+            m_chain.push_back(0);
+        if (sortColumn != 1)
+            m_chain.push_back(1);
+    }
 
 private:
     bool Matches(const Keys& keys, const TListItem* item) const
     {
-        const std::vector<int> chain = Chain();
-        if (chain.size() != keys.Texts.size())
+        if (m_chain.size() != keys.Texts.size())
             return false;
-        for (std::size_t i = 0; i < chain.size(); ++i)
-            if (keys.Texts[i] != ColumnText(item, chain[i]))
+        for (std::size_t i = 0; i < m_chain.size(); ++i)
+            if (keys.Texts[i] != ColumnText(item, m_chain[i]))
                 return false;
         return true;
     }
 
     const TYenListView& m_owner;
+    std::vector<int> m_chain;
     QCollator m_collator;
     std::unordered_map<const TListItem*, Keys> m_cache;
 };
@@ -180,7 +199,7 @@ void TYenListView::ColumnHeaderClicked(int column)
 
 int TYenListView::CompareRows(const TListItem* a, const TListItem* b) const
 {
-    const Collation::Keys keysA = m_collation->ForItem(a);
+    const Collation::Keys& keysA = m_collation->ForItem(a);
     return m_collation->Compare(keysA, m_collation->ForItem(b));
 }
 
@@ -209,13 +228,13 @@ void TYenListView::ApplyOrder(const std::vector<TListItem*>& order)
         same = order[i]->Index() == static_cast<int>(i);
     if (same)
         return;
-    std::unordered_map<const TListItem*, std::size_t> position;
-    position.reserve(order.size());
+    // The items keep their old indexes while the sort runs: rank them by those.
+    std::vector<std::size_t> rank(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        position.emplace(order[i], i);
-    CustomSort([&position](TListItem* a, TListItem* b, std::intptr_t) {
-        const std::size_t pa = position.at(a), pb = position.at(b);
-        return pa < pb ? -1 : (pa > pb ? 1 : 0);
+        rank[static_cast<std::size_t>(order[i]->Index())] = i;
+    CustomSort([&rank](TListItem* a, TListItem* b, std::intptr_t) {
+        const std::size_t ra = rank[static_cast<std::size_t>(a->Index())], rb = rank[static_cast<std::size_t>(b->Index())];
+        return ra < rb ? -1 : (ra > rb ? 1 : 0);
     }, 0);
 }
 
@@ -246,7 +265,7 @@ void TYenListView::RemoveDuplicates()
     }
     if (removed.empty())
         return;
-    UpdateScope scope(*this);
+    UpdateScope scope(*this, m_orderSettled);
     const std::size_t keptCount = kept.size();
     kept.insert(kept.end(), removed.begin(), removed.end());
     ApplyOrder(kept);
@@ -342,7 +361,7 @@ bool TYenListView::AddRow(const Row& values)
         {
             // Filled inside an update: the row is already at its place, and a sorted list must
             // not move it by its caption before its sub-items are there.
-            UpdateScope scope(*this);
+            UpdateScope scope(*this, m_orderSettled);
             TListItem* item = Items()->Insert(index);
             item->SetCaption(values[0]);
             TStrings* subItems = item->SubItems();
@@ -374,7 +393,7 @@ int TYenListView::AddRows(const std::vector<Row>& rows)
     std::size_t widest = 0;
     for (const Row* row : added)
         widest = std::max(widest, row->size());
-    UpdateScope scope(*this);
+    UpdateScope scope(*this, m_orderSettled);
     EnsureColumns(static_cast<int>(widest));
     // Padding runs before the duplicate removal of each row, so every row that was ever in the
     // list counts for the final number of sub-items.
@@ -510,6 +529,9 @@ void TYenListView::InitWidget()
 
 int TYenListView::CompareItems(TListItem* a, TListItem* b, std::intptr_t)
 {
+    // Right after this list placed its rows itself they are in order already: keep it.
+    if (m_orderSettled)
+        return a->Index() - b->Index();
     return CompareRows(a, b);
 }
 

@@ -87,6 +87,7 @@ private:
     TCheckDuplicate m_duplicateCheck = cd_None;
     int m_sortColumn = 0;
     bool m_sortDescending = false;
+    bool m_orderSettled = false;
     std::unique_ptr<Collation> m_collation;
     PressFilter* m_pressFilter = nullptr;
 };

@@ -91,7 +91,10 @@ void TfrmBaseGene::RegisterDateFields(const AnsiString& names)
         for (const auto& [event, handler] : {std::pair{"OnEnter", &m_onDateFieldEnter}, std::pair{"OnExit", &m_onDateFieldExit}}) {
             if (!HasProperty(component, event))
                 continue;
-            DateHandlers.Save(name, event, GetMethodProp(component, event));
+            // A name listed twice already carries the form's handler: that is never the field's own.
+            const TMethod current = GetMethodProp(component, event);
+            if (!(current == handler->ToMethod()))
+                DateHandlers.Save(name, event, current);
             SetMethodProp(component, event, handler->ToMethod());
         }
         if (IsSelectPanel(component)) {

@@ -132,7 +132,9 @@ void TfrmBaseGene::HookWorkButtons()
         TComponent* button = FindWorkButton(name);
         if (!button)
             continue;
-        RequiredHandlers.Save(button->Name(), "OnClick", GetMethodProp(button, "OnClick"));
+        const TMethod current = GetMethodProp(button, "OnClick");
+        if (!(current == m_onRequiredExit.ToMethod()))
+            RequiredHandlers.Save(button->Name(), "OnClick", current);
         SetMethodProp(button, "OnClick", m_onRequiredExit.ToMethod());
     }
 }

@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdlib>
+
 using namespace kvtr;
 
 namespace {
@@ -25,6 +27,19 @@ int CountColour(const QImage& image, const TRect& rect, const QColor& colour)
         for (int x = std::max(0, rect.Left); x < std::min(image.width(), rect.Right); ++x)
             if (image.pixelColor(x, y) == colour)
                 ++count;
+    return count;
+}
+
+// Pixels within a small distance of colour (antialiased text has few exact ones).
+int CountNear(const QImage& image, const TRect& rect, const QColor& colour)
+{
+    int count = 0;
+    for (int y = std::max(0, rect.Top); y < std::min(image.height(), rect.Bottom); ++y)
+        for (int x = std::max(0, rect.Left); x < std::min(image.width(), rect.Right); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 40)
+                ++count;
+        }
     return count;
 }
 
@@ -106,7 +121,7 @@ TEST_F(ControlsScreenshotTest, ConditionControlsPaintAsDesigned)
     EXPECT_EQ(CountColour(shot, Offset(disabled->GlyphRect(), disabled), blue), 0);
     EXPECT_GT(CountDark(shot, Offset(checked->CaptionRect(), checked)), 20) << "caption in the font colour";
     EXPECT_EQ(CountDark(shot, Offset(disabled->CaptionRect(), disabled)), 0) << "disabled caption is grey";
-    EXPECT_GT(CountColour(shot, Offset(disabled->CaptionRect(), disabled), ToQColor(clGrayText)), 20);
+    EXPECT_GT(CountNear(shot, Offset(disabled->CaptionRect(), disabled), ToQColor(clGrayText)), 20);
 
     ASSERT_EQ(group->ButtonCount(), 2);
     for (int i = 0; i < 2; ++i) {

@@ -2,6 +2,8 @@
 // What the control tests share: one offscreen QApplication per program, a scripted dialog
 // driver per test, and a form that is shown (so that focus moves) and freed with the test.
 
+#include <controls/GlyphRes.h>
+
 #include <platform/DialogDriver.h>
 #include <platform/ScriptedDialogDriver.h>
 #include <platform/TForm.h>
@@ -14,6 +16,16 @@
 #include <memory>
 
 namespace kvtr::test {
+
+/// The folder the glyph library is built in (test programs live elsewhere).
+inline AnsiString GlyphFolder()
+{
+#ifdef KVTR_GLYPH_FOLDER
+    return KVTR_GLYPH_FOLDER;
+#else
+    return {};
+#endif
+}
 
 inline void EnsureApplication()
 {
@@ -30,6 +42,7 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
+        SetGlyphLibraryFolder(GlyphFolder());
         Dialogs = std::make_shared<ScriptedDialogDriver>();
         SetDialogDriver(Dialogs);
         Form = CreateComponent<TForm>(nullptr);

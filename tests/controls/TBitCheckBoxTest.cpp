@@ -111,6 +111,7 @@ TEST_F(TBitCheckBoxTest, DisabledBoxWithTwoImagesPaintsTheSecondCell)
         for (int x = 0; x < 38; ++x)
             strip.SetPixel(x, y, x < 19 ? clRed : clLime);
     strip.SetPixel(0, 13, clOlive);
+    strip.SetPixel(19, 13, clOlive);
     box->SetCheckedGlyph(&strip);
     box->SetCheckedNumGlyphs(2);
     box->SetChecked(true);

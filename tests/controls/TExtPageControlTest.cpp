@@ -46,6 +46,7 @@ TEST_F(TExtPageControlTest, OnDrawTabDrawsInsteadOfTheControl)
     std::vector<std::pair<int, bool>> drawn;
     pages->SetOnDrawTab(TDrawTabEvent([&](TPageControl*, int tab, const TRect&, bool active) { drawn.push_back({tab, active}); }));
     ShowForm();
+    drawn.clear();
     pages->Widget()->grab();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0], std::make_pair(0, true));

@@ -113,7 +113,7 @@ TEST_F(TF2ButtonTest, MissingGlyphLibraryShowsTheErrorDialog)
     SetGlyphLibraryFolder("/nonexistent-glyph-folder");
     auto* button = new TGSpeedButton(Form);
     button->SetGlyphIndex(9);
-    SetGlyphLibraryFolder("");
+    SetGlyphLibraryFolder(test::GlyphFolder());
 
     ASSERT_EQ(Dialogs->Records().size(), 1u);
     const auto& shown = Dialogs->Last();

@@ -2,6 +2,7 @@
 
 #include "framework/DateText.h"
 #include "infra/LibStrs.h"
+#include "platform/TPageControl.h"
 
 using namespace kvtr;
 using namespace kvtr::test;
@@ -85,29 +86,42 @@ TEST_F(GeneFormTest, LeavingADateFieldWithABadDateIsRefusedAndKeepsTheFocus)
 {
     ASSERT_TRUE(Init());
     int ownExits = 0;
-    frm->me01->SetOnExit(TNotifyEvent([&](TObject*) { ++ownExits; }));
-    frm->RegisterDateFields("me01,ed02");
+    frm->ed02->SetOnExit(TNotifyEvent([&](TObject*) { ++ownExits; }));
+    frm->RegisterDateFields("ed02");
     ShowForm();
-    ASSERT_EQ(frm->ActiveControl(), frm->me01);
+    frm->ed02->SetFocus();
+    ASSERT_EQ(frm->ActiveControl(), frm->ed02);
 
-    const char* bad[] = {"2004/02/30", "1700/01/01"};
+    const char* bad[] = {"2004/02/30", "1700/01/01", "2004/ab/01"};
     for (const char* text : bad) {
         Dialogs->Clear();
-        frm->me01->SetText(text);
-        frm->ed02->SetFocus();
+        frm->ed02->SetText(text);
+        frm->me01->SetFocus();
         EXPECT_TRUE(frm->ExitFailed) << text;
-        EXPECT_EQ(frm->ActiveControl(), frm->me01) << text;
+        EXPECT_EQ(frm->ActiveControl(), frm->ed02) << text;
         ASSERT_EQ(Dialogs->Records().size(), 1u) << text;
         EXPECT_EQ(Dialogs->Last().Type, mtError);
         EXPECT_EQ(Dialogs->Last().Text, "E000005");
     }
     EXPECT_EQ(ownExits, 0);
 
-    frm->me01->SetText("2004/02/29");
-    frm->ed02->SetFocus();
+    frm->ed02->SetText("2004/02/29");
+    frm->me01->SetFocus();
     EXPECT_FALSE(frm->ExitFailed);
-    EXPECT_EQ(frm->ActiveControl(), frm->ed02);
+    EXPECT_EQ(frm->ActiveControl(), frm->me01);
     EXPECT_EQ(ownExits, 1);
+}
+
+TEST_F(GeneFormTest, ANameDeclaredTwiceNeverCallsTheCheckAgainAsItsOwnHandler)
+{
+    ASSERT_TRUE(Init());
+    frm->RegisterDateFields("me01,ed02"); // me01 is already a date field: it is listed twice now
+    ShowForm();
+    frm->me01->SetText("2004/05/07");
+    frm->ed02->SetFocus();
+    frm->me01->SetFocus();
+    EXPECT_EQ(frm->ActiveControl(), frm->me01);
+    EXPECT_TRUE(Dialogs->Records().empty());
 }
 
 TEST_F(GeneFormTest, AnUnsupportedControlFailsTheDateCheck)
