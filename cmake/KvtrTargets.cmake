@@ -43,8 +43,10 @@ function(kvtr_tests dir)
     kvtr_module_flags(${target})
     target_precompile_headers(${target} REUSE_FROM kvtr_test_pch)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVTR_SOURCE_DIR=${CMAKE_SOURCE_DIR};KVTR_BIN_DIR=${KVTR_OUT}")
+    # The environment goes through env(1) as the test launcher: a test property of several
+    # variables would be split apart by the discovery step.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+      "/usr/bin/env;QT_QPA_PLATFORM=offscreen;KVTR_SOURCE_DIR=${CMAKE_SOURCE_DIR};KVTR_BIN_DIR=${KVTR_OUT}")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60)
   endforeach()
 endfunction()

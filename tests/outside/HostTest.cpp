@@ -31,16 +31,17 @@ struct HostRun {
     std::string Err;
 };
 
+// The folders of the build's programs and of the sources: from the environment, else as built.
 std::string BinDir()
 {
     const char* dir = std::getenv("KVTR_BIN_DIR");
-    return dir ? dir : ".";
+    return dir && *dir ? dir : KVTR_HOST_BIN_DIR;
 }
 
 std::string SourceDir()
 {
     const char* dir = std::getenv("KVTR_SOURCE_DIR");
-    return dir ? dir : ".";
+    return dir && *dir ? dir : KVTR_HOST_SOURCE_DIR;
 }
 
 HostRun RunHost(const std::vector<std::string>& args)
