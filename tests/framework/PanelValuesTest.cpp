@@ -61,7 +61,7 @@ TEST_F(PanelValuesTest, LookupAsksForSeveralRecordsForTheListAndOneForAnEdit)
     FillPanelFromLookup(*Form, Panel->BeginEdit(), "BOMMI", "01", false, "", key);
     EXPECT_FALSE(Form->Asked[1].MultiSelect);
     EXPECT_EQ(Panel->BeginText(), "A9");
-    EXPECT_TRUE(Dialogs->Records().empty());
+    EXPECT_TRUE(Dialogs->Records().empty()) << (Shown().empty() ? "" : Shown().front());
 }
 
 TEST_F(PanelValuesTest, AControlOutsideASelectPanelGetsTheMessageAndNoLookup)
@@ -70,7 +70,7 @@ TEST_F(PanelValuesTest, AControlOutsideASelectPanelGetsTheMessageAndNoLookup)
     edit->SetParent(Form);
     FillPanelFromLookup(*Form, edit, "BOMMI", "01", false, "", Variant());
     EXPECT_TRUE(Form->Asked.empty());
-    ASSERT_EQ(Dialogs->Records().size(), 1u);
+    ASSERT_EQ(Dialogs->Records().size(), 1u) << Shown().front();
     EXPECT_EQ(Dialogs->Last().Type, mtError);
     EXPECT_NE(Dialogs->Last().Text.find("TSelectPanel"), AnsiString::npos);
 }
