@@ -3,10 +3,10 @@
 # Narrow literals of the module are GB bytes, as in the original resources.
 # GB18030 gives the same bytes as GBK for every GBK character; unlike GBK it can also encode the
 # "\u00b5s" literal of libstdc++'s C++20 <chrono> (pulled in by every Qt header), which GBK rejects.
-# -Wno-restrict, -Wno-stringop-overflow: GCC 12 reports false positives on inlined std::string
-# assignments (its bugs 105651 and 106199).
+# -Wno-restrict, -Wno-stringop-overflow, -Wno-array-bounds: GCC 12 reports false positives on inlined std::string
+# assignments (its bugs 105651, 106199 and 105329).
 function(kvtr_module_flags target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-restrict -Wno-stringop-overflow -fexec-charset=GB18030)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds -fexec-charset=GB18030)
   if(KVTR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
