@@ -98,7 +98,7 @@ void BM_InsertSameRowsDirectly(benchmark::State& state)
     long long n = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "D%07lld", ++n);
         db.Exec("BEGIN IMMEDIATE");
         insert.Bind(1, id).Bind(2, id);

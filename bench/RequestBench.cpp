@@ -12,7 +12,7 @@
 
 #include <QApplication>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,17 +22,33 @@ namespace {
 
 constexpr int RowCount = 100000;
 
+/// The form, with the conversion it applies before sending made reachable.
+class TfrmKvtr58Bench : public TfrmKvtr58 {
+public:
+    using TfrmKvtr58::TfrmKvtr58;
+    using TfrmBaseOpt::RequestToServerText;
+};
+
 double BuildNsPerRow = 0;
 double BareNsPerRow = 0;
 
-/// The cost report form, set up without a host, its item panel in list mode with RowCount rows.
-TfrmKvtr58* PreparedForm()
+// The thread's processor time in nanoseconds: the machine may be shared, so wall time would
+// measure the other processes too.
+double ThreadNanoseconds()
 {
-    static TfrmKvtr58* form = [] {
-        auto* f = CreateComponent<TfrmKvtr58>(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+/// The cost report form, set up without a host, its item panel in list mode with RowCount rows.
+TfrmKvtr58Bench* PreparedForm()
+{
+    static TfrmKvtr58Bench* form = [] {
+        auto* f = CreateComponent<TfrmKvtr58Bench>(nullptr);
         f->SetModulePath("/opt/kvtr/Kvtr58C.so");
         f->SetupForm();
-        f->sp01->ChoiceBox()->Click();
+        f->sp01->SetUserChoice(false);
         Variant answer = VarArrayCreate(0, RowCount - 1);
         for (int i = 0; i < RowCount; ++i)
             answer[i] = VarArrayOf({Variant("ITEM-" + IntToStr(i)), Variant("主件品号 " + IntToStr(i % 977))});
@@ -54,14 +70,14 @@ void CollectStrings(const Variant& v, std::vector<AnsiString>& out)
 
 void BuildAndConvert(benchmark::State& state)
 {
-    TfrmKvtr58* form = PreparedForm();
+    TfrmKvtr58Bench* form = PreparedForm();
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadNanoseconds();
         if (!form->BuildRequest())
             state.SkipWithError("the request was not built");
-        form->Request = VariantFromCodePage(form->Request, 936);
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        form->Request = TfrmKvtr58Bench::RequestToServerText(std::move(form->Request));
+        total += ThreadNanoseconds() - start;
         benchmark::DoNotOptimize(form->Request);
     }
     BuildNsPerRow = total / static_cast<double>(state.iterations()) / RowCount;
@@ -70,22 +86,31 @@ void BuildAndConvert(benchmark::State& state)
 
 void BareConversion(benchmark::State& state)
 {
-    TfrmKvtr58* form = PreparedForm();
+    TfrmKvtr58Bench* form = PreparedForm();
     form->BuildRequest();
     std::vector<AnsiString> strings;
     CollectStrings(form->Request, strings);
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadNanoseconds();
         for (const AnsiString& s : strings)
             benchmark::DoNotOptimize(CodePageToWide(s, 936));
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        total += ThreadNanoseconds() - start;
     }
     BareNsPerRow = total / static_cast<double>(state.iterations()) / RowCount;
     state.counters["ns_per_row"] = BareNsPerRow;
 }
 
+/// The item panel's value row alone: the part of the build that grows with the list.
+void PanelValueRow(benchmark::State& state)
+{
+    TfrmKvtr58Bench* form = PreparedForm();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(form->sp01->ValueRow());
+}
+
 BENCHMARK(BareConversion)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PanelValueRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BuildAndConvert)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -73,10 +73,13 @@ bool TfrmBaseGene::BuildRequest()
     if (!FillEnvironment(env, a) || !rowsComplete(env, a, "sEnvSetting", "环境设置"))
         return false;
 
+    // Without a data conversion the rows go as they are (a copy of a long list costs as much as
+    // converting it).
+    const bool convert = DataConversion() != cmNone;
     VariantArray request(0, 2);
     request[0] = std::move(env);
-    request[1] = VxConverter->InterfaceToData(texts);
-    request[2] = VxConverter->InterfaceToData(values);
+    request[1] = convert ? VxConverter->InterfaceToData(texts) : std::move(texts);
+    request[2] = convert ? VxConverter->InterfaceToData(values) : std::move(values);
     Request = Variant(std::move(request));
     return true;
 }

@@ -120,7 +120,41 @@ const char* SavedProperty(const TWinControl* control)
     return nullptr;
 }
 
+// Re-reads the strings of value in place as code page 936 text; byte strings hold the bytes as
+// typed, wide strings the machine code page's reading of them.
+void ReadStringsAs936(Variant& value)
+{
+    switch (value.Type()) {
+    case VarType::String:
+        value = Variant(CodePageToWide(value.ToString(), 936));
+        break;
+    case VarType::OleStr:
+        value = VariantFromCodePage(value, 936);
+        break;
+    case VarType::Array: {
+        VariantArray& array = value.Array();
+        if (array.DimCount() == 2) {
+            for (int i = array.LowBound(1); i <= array.HighBound(1); ++i)
+                for (int j = array.LowBound(2); j <= array.HighBound(2); ++j)
+                    ReadStringsAs936(array.At(i, j));
+        } else {
+            for (int i = array.LowBound(); i <= array.HighBound(); ++i)
+                ReadStringsAs936(array[i]);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+Variant TfrmBaseOpt::RequestToServerText(Variant request)
+{
+    ReadStringsAs936(request);
+    return request;
+}
 
 const PropertyTable& TfrmBaseOpt::Published()
 {
@@ -602,7 +636,7 @@ bool TfrmBaseOpt::BuildRequest()
 AnsiString TfrmBaseOpt::SubmitRequest(AnsiString& failure)
 {
     try {
-        Request = VariantFromCodePage(Request, 936);
+        Request = RequestToServerText(std::move(Request));
         const Variant reply = Server.Call("Request", {Request});
         const AnsiString id = reply.IsEmptyOrNull() ? AnsiString() : Trim(reply.ToString());
         // A reply without a job identifier has not queued anything the user could follow.

@@ -132,6 +132,11 @@ public:
     void miOKNoExitClick(TObject* sender);
     void chkNotifyClick(TObject* sender);
 
+protected:
+    /// A copy of request whose every string, at any depth, is read as code page 936 text into a
+    /// wide string: the form the report server takes a request in.
+    static Variant RequestToServerText(Variant request);
+
 private:
     void CreateTimeControls();
     void CreateBottomControls();

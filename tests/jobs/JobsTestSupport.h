@@ -72,7 +72,11 @@ protected:
         frm->SetModulePath(ModulePath());
         frm->HostApp = Variant(Host);
         Guard = TComponentGuard<Form>(frm);
-        return frm->InitFromHost(params);
+        const bool ok = frm->InitFromHost(params);
+        // Only what happens after initialisation is of interest (a glyph library that is not
+        // built yet is reported while the form is made).
+        Dialogs->Clear();
+        return ok;
     }
     /// The texts of the dialogs shown, in order.
     std::vector<std::string> Shown() const

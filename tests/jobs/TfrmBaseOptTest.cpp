@@ -254,11 +254,11 @@ TEST_F(OptFormTest, NotificationSendsTheDefaultListOnlyWhileChecked)
 TEST_F(OptFormTest, RequiredListKeepsTheOptionEntriesApartFromTheReports)
 {
     using Names = std::vector<std::string>;
-    frm->SetRequiredControls("ed01;;2");
+    frm->SetRequiredControls("ed01;N");
     EXPECT_EQ(Required(), Names{"ed01"});
     frm->rdoExceptTime->SetChecked(true);
     EXPECT_EQ(Required(), (Names{"ed01", "edDate"}));
-    EXPECT_NE(frm->RequiredList.find("ed01;2"), std::string::npos) << "the report's part number is kept";
+    EXPECT_NE(frm->RequiredList.find("ed01;N"), std::string::npos) << "the report's flag is kept";
 
     // The report replaces its entries: the option layer's stay.
     frm->SetRequiredControls("");

@@ -53,10 +53,22 @@ Variant HostParams()
     return VarArrayOf({Variant("U1"), Variant("C1"), Variant("DB1"), Variant(0), Variant("extra")});
 }
 
+inline constexpr const char* ReportServerProgID = "ReportCounterS.dmReportCounter";
+inline constexpr const char* TestServerProgID = "KvtrTest.Server";
+
+// A host on a machine whose client settings point at a report server on this machine; the server
+// object is a fake registered in process under the ProgIDs the modules ask for.
 class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Installation.Write("registry.ini", "[HKEY_LOCAL_MACHINE\\Software\\VXR\\Quorvel]\nClientPath="
+                                               + Installation.Path() + "/client/\n");
+        Installation.Write("client/QuorvelC.ini", "[Server Information]\nComputerName=127.0.0.1\n");
+        setenv("KVTR_HOME", Installation.Path().c_str(), 1);
+        setenv("KVTR_REGISTRY", Installation.File("registry.ini").c_str(), 1);
+        RegisterProgID(ReportServerProgID, [server = Server] { return server; });
+        RegisterProgID(TestServerProgID, [server = Server] { return server; });
         EnsureApplication();
         Dialogs = std::make_shared<ScriptedDialogDriver>();
         SetDialogDriver(Dialogs);
@@ -75,6 +87,17 @@ protected:
         Controller.reset();
         Application->ProcessMessages();
         SetDialogDriver(nullptr);
+        UnregisterProgID(ReportServerProgID);
+        UnregisterProgID(TestServerProgID);
+        unsetenv("KVTR_HOME");
+        unsetenv("KVTR_REGISTRY");
+    }
+    void Click(const char* button)
+    {
+        Dialogs->Act([button](TForm& form) {
+            if (auto* control = dynamic_cast<TControl*>(form.FindComponent(button)))
+                control->Click();
+        });
     }
 
     std::shared_ptr<ScriptedDialogDriver> Dialogs;
@@ -83,6 +106,8 @@ protected:
     std::unique_ptr<TDLLBaseController> Controller;
     std::vector<std::int32_t> Events;
     std::vector<TDLLBaseController*> Senders;
+    TempDir Installation;
+    std::shared_ptr<FakeReportServer> Server = std::make_shared<FakeReportServer>();
 };
 
 } // namespace
@@ -116,8 +141,6 @@ TEST_F(ControllerTest, EveryOperationIsHarmlessWithoutAForm)
 
 TEST_F(ControllerTest, ExecuteCreatesTheFormOnceAndTheHostDrivesItUntilCancel)
 {
-    // The module's stand-in form does not belong to the program "Kvtr58": initialisation says so
-    // and asks to close, but the form is there until messages are processed.
     EXPECT_EQ(Controller->Execute(HostParams()), 0);
     EXPECT_EQ(Events, std::vector<std::int32_t>{ControllerFormCreated});
     ASSERT_FALSE(Controller->FormFreed());
@@ -125,9 +148,11 @@ TEST_F(ControllerTest, ExecuteCreatesTheFormOnceAndTheHostDrivesItUntilCancel)
     EXPECT_NE(Controller->GetWindowHandle(), 0);
     Variant results;
     EXPECT_EQ(Controller->GetResults(results), 0);
-    EXPECT_EQ(results, VarArrayOf({Variant("U1"), Variant("C1"), Variant("KVTR58"), Variant("")}));
-    EXPECT_EQ(Dialogs->Records().size(), 1u);
-    EXPECT_EQ(Dialogs->Last().Type, mtError);
+    ASSERT_TRUE(results.IsArray());
+    EXPECT_EQ(results.HighBound(), 3);
+    EXPECT_EQ(results[0], Variant("U1"));
+    EXPECT_EQ(results[1], Variant("C1"));
+    EXPECT_EQ(results[2], Variant("KVTR58"));
 
     EXPECT_EQ(Controller->Execute(HostParams()), -1) << "the form is initialised only once";
     EXPECT_EQ(Events.size(), 1u);
@@ -139,10 +164,7 @@ TEST_F(ControllerTest, ExecuteCreatesTheFormOnceAndTheHostDrivesItUntilCancel)
     EXPECT_EQ(Controller->PassParam(9, 0, Variant()), 0);
     EXPECT_EQ(Controller->PassParam(5, 0, VarArrayOf({Variant("not a mode")})), -1);
 
-    Dialogs->Act([](TForm& form) {
-        if (auto* cancel = dynamic_cast<TControl*>(form.FindComponent("btnCancel")))
-            cancel->Click();
-    });
+    Click("btnCancel");
     EXPECT_EQ(Controller->ShowModalForm(), Variant(2));
     Application->ProcessMessages();
     EXPECT_EQ(Events, (std::vector<std::int32_t>{ControllerFormCreated, ControllerFormShown, ControllerFormHidden,
@@ -159,10 +181,12 @@ TEST_F(ControllerTest, ExecuteCreatesTheFormOnceAndTheHostDrivesItUntilCancel)
     EXPECT_FALSE(Controller->FormFreed());
 }
 
-TEST_F(ControllerTest, AFormThatClosesItselfReportsItsDestructionAndNoResult)
+TEST_F(ControllerTest, AFormWithTooFewParametersClosesItselfWithoutAResult)
 {
-    EXPECT_EQ(Controller->Execute(VarArrayOf({Variant("U1")})), 0);
-    EXPECT_EQ(Dialogs->Records().front().Text.substr(0, 7), "E000038");
+    EXPECT_EQ(Controller->Execute(VarArrayOf({Variant("U1")})), -1);
+    ASSERT_FALSE(Dialogs->Records().empty());
+    EXPECT_EQ(Dialogs->Records().front().Text, "E000038");
+    EXPECT_EQ(Dialogs->Last().Text, "E000006");
     Application->ProcessMessages();
     EXPECT_TRUE(Controller->FormFreed());
     EXPECT_EQ(Events.front(), ControllerFormCreated);
@@ -184,34 +208,7 @@ namespace {
 // process and submits on OK.
 class SubmittingControllerTest : public ControllerTest {
 protected:
-    void SetUp() override
-    {
-        Installation.Write("registry.ini", "[HKEY_LOCAL_MACHINE\\Software\\VXR\\Quorvel]\nClientPath="
-                                               + Installation.Path() + "/client/\n");
-        Installation.Write("client/QuorvelC.ini", "[Server Information]\nComputerName=127.0.0.1\n");
-        setenv("KVTR_HOME", Installation.Path().c_str(), 1);
-        setenv("KVTR_REGISTRY", Installation.File("registry.ini").c_str(), 1);
-        RegisterProgID("KvtrTest.Server", [server = Server] { return server; });
-        ControllerTest::SetUp();
-    }
-    void TearDown() override
-    {
-        ControllerTest::TearDown();
-        UnregisterProgID("KvtrTest.Server");
-        unsetenv("KVTR_HOME");
-        unsetenv("KVTR_REGISTRY");
-    }
     std::string ModulePath() const override { return std::string(KVTR_FIXTURE_DIR) + "/KvtTestC.so"; }
-    void Click(const char* button)
-    {
-        Dialogs->Act([button](TForm& form) {
-            if (auto* control = dynamic_cast<TControl*>(form.FindComponent(button)))
-                control->Click();
-        });
-    }
-
-    TempDir Installation;
-    std::shared_ptr<FakeReportServer> Server = std::make_shared<FakeReportServer>();
 };
 
 } // namespace
@@ -252,7 +249,7 @@ TEST_F(SubmittingControllerTest, CancelAfterAFailedSubmissionReportsCancelled)
 
 TEST_F(SubmittingControllerTest, WithoutTheServerExecuteFailsAndTheFormCloses)
 {
-    UnregisterProgID("KvtrTest.Server");
+    UnregisterProgID(TestServerProgID);
     EXPECT_EQ(Controller->Execute(HostParams()), -1);
     EXPECT_EQ(Dialogs->Last().Text.substr(0, 7), "E000006");
     Application->ProcessMessages();

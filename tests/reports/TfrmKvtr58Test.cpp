@@ -158,7 +158,7 @@ TEST_F(Kvtr58Test, ProgramMasterSwitchDisablesTheDirectQuery)
 TEST_F(Kvtr58Test, ListModeAndAFilledFormReachTheServerAsWideStrings)
 {
     ASSERT_TRUE(Open());
-    frm->sp01->ChoiceBox()->Click();
+    frm->sp01->SetUserChoice(false);
     ASSERT_FALSE(frm->sp01->IsRangeMode());
     frm->sp01->AddRow({"A-1", "Item A"});
     frm->sp01->AddRow({"B-2", "Item B"});

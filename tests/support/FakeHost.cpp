@@ -114,8 +114,10 @@ FakeReportServer::FakeReportServer()
     });
     AddMethod("GetPower", [this](std::vector<Variant>& args) {
         Calls.push_back({"GetPower", args});
-        return Variant();
+        return VarArrayOf({Variant(), Variant("ALL,Y,Y,YYYYYYYY,,"), Variant(""), Variant(""), Variant(""),
+                           VarArrayOf({Variant(0)})});
     });
+    AddMethod("SQLType", [](std::vector<Variant>&) { return Variant(0); });
 }
 
 } // namespace kvtr::test
