@@ -12,9 +12,9 @@
 
 #include <QApplication>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace kvtr;
 

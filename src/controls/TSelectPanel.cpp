@@ -764,17 +764,22 @@ Variant TSelectPanel::ValueRow() const
     const bool range = m_style == sp_Range || (m_style == sp_UserChoice && m_userChoice);
     if (range)
         return VarArrayOf({Variant(AnsiString(1, RangeMarker)), Variant(BeginText()), Variant(FinalText())});
+    // Built straight from the items: a long list goes with every request.
     const TListItems* items = m_listBox->Items();
-    Variant row = VarArrayCreate(0, items->Count());
+    const int count = items->Count();
+    VariantArray row(0, count);
     row[0] = AnsiString(1, ListMarker);
-    for (int i = 0; i < items->Count(); ++i) {
-        const TYenListView::Row texts = TYenListView::RowTexts(items->Item(i));
-        Variant cells = VarArrayCreate(0, static_cast<int>(texts.size()) - 1);
-        for (std::size_t c = 0; c < texts.size(); ++c)
-            cells[static_cast<int>(c)] = texts[c];
-        row[i + 1] = std::move(cells);
+    for (int i = 0; i < count; ++i) {
+        const TListItem* item = items->Item(i);
+        const TStrings* subItems = item->SubItems();
+        const int columns = subItems->Count();
+        VariantArray cells(0, columns);
+        cells[0] = item->Caption();
+        for (int c = 0; c < columns; ++c)
+            cells[c + 1] = subItems->Get(c);
+        row[i + 1] = Variant(std::move(cells));
     }
-    return row;
+    return Variant(std::move(row));
 }
 
 // ---- children's events ----

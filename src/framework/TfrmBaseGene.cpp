@@ -146,7 +146,7 @@ void TfrmBaseGene::CreateSchemeArea()
 
 void TfrmBaseGene::CreatePages()
 {
-    pgOption = Make<TPageControl>(this, this, "pgOption");
+    pgOption = Make<TExtPageControl>(this, this, "pgOption");
     pgOption->SetAlign(alClient);
     pgOption->SetHint("请输入选项条件");
     tsOption1 = Make<TTabSheet>(this, nullptr, "tsOption1");
@@ -155,16 +155,16 @@ void TfrmBaseGene::CreatePages()
     tsOption2 = Make<TTabSheet>(this, nullptr, "tsOption2");
     tsOption2->SetPageControl(pgOption);
     tsOption2->SetCaption("系统选项");
-    lblToday = Make<TLabel>(this, tsOption2, "lblToday");
+    lblToday = Make<TDBLabel>(this, tsOption2, "lblToday");
     lblToday->SetCaption("制表日期");
     edPrintDate = Make<TMaskEdit>(this, tsOption2, "edPrintDate");
     edPrintDate->SetHint("[F2]日期快手");
     edPrintDate->SetBounds(60, 8, 85, 21);
     lblToday->SetFocusControl(edPrintDate);
-    btnPrintDate = Make<TSpeedButton>(this, tsOption2, "btnPrintDate");
+    btnPrintDate = Make<TF2Button>(this, tsOption2, "btnPrintDate");
     btnPrintDate->SetHint("日期快手");
-    btnPrintDate->SetBounds(147, 8, 21, 21);
-    btnPrintDate->SetOnClick(TNotifyEvent([this](TObject*) { DoLookup(VK_F2, edPrintDate); }, this));
+    btnPrintDate->SetGlyphIndex(9);
+    btnPrintDate->SetF2Control(edPrintDate);
     pgOption->SetOnChange(TNotifyEvent(this, &TfrmBaseGene::pgOptionChange));
     pgOption->SetOnChanging(TTabChangingEvent(this, &TfrmBaseGene::pgOptionChanging));
     tsOption2->SetOnShow(TNotifyEvent(this, &TfrmBaseGene::tsOption2Show));
@@ -491,8 +491,8 @@ void TfrmBaseGene::ArrangeSystemPage()
     lblToday->SetTop(12);
     lblToday->SetAutoSize(true);
     edPrintDate->SetBounds(60, 8, 85, edPrintDate->Height());
-    btnPrintDate->SetBounds(edPrintDate->Left() + edPrintDate->Width() + 2, edPrintDate->Top(), edPrintDate->Height(),
-                            edPrintDate->Height());
+    btnPrintDate->SetF2Control(nullptr);
+    btnPrintDate->SetF2Control(edPrintDate);
 }
 
 void TfrmBaseGene::tsOption2Show(TObject*)

@@ -7,6 +7,9 @@
 // lifecycle), TfrmBaseGeneMessages.cpp, TfrmBaseGeneServices.cpp, TfrmBaseGeneDates.cpp,
 // TfrmBaseGeneLookups.cpp and TfrmBaseGeneHooks.cpp.
 
+#include "controls/TDBLabel.h"
+#include "controls/TExtPageControl.h"
+#include "controls/TF2Button.h"
 #include "framework/THandlerStore.h"
 #include "framework/TVXForm.h"
 #include "platform/Keys.h"
@@ -43,12 +46,12 @@ public:
     TSpeedButton* btnDelete = nullptr;
     TSpeedButton* ToolButton1 = nullptr;
     TListView* lstCondition = nullptr;
-    TPageControl* pgOption = nullptr;
+    TExtPageControl* pgOption = nullptr;
     TTabSheet* tsOption1 = nullptr;
     TTabSheet* tsOption2 = nullptr;
-    TLabel* lblToday = nullptr;
+    TDBLabel* lblToday = nullptr;
     TMaskEdit* edPrintDate = nullptr;
-    TSpeedButton* btnPrintDate = nullptr;
+    TF2Button* btnPrintDate = nullptr;
     TPanel* Panel1 = nullptr;
     TBitBtn* btnOk = nullptr;
     TBitBtn* btnCancel = nullptr;

@@ -50,6 +50,9 @@ bool TfrmBaseGene::BuildRequest()
         ShowMessageFmt("I", "000003", {});
         return false;
     }
+    // Every build starts from nothing; the last request goes first, so that a long one is not
+    // held twice.
+    Request = Variant();
     Variant env = NullRows(a);
     Variant texts = NullRows(b);
     Variant values = NullRows(b);

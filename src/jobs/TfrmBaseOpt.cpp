@@ -26,6 +26,7 @@
 #include "platform/TTabSheet.h"
 
 #include <QPoint>
+#include <algorithm>
 #include <QWidget>
 
 namespace kvtr {
@@ -125,9 +126,13 @@ const char* SavedProperty(const TWinControl* control)
 void ReadStringsAs936(Variant& value)
 {
     switch (value.Type()) {
-    case VarType::String:
-        value = Variant(CodePageToWide(value.ToString(), 936));
+    case VarType::String: {
+        const AnsiString bytes = value.ToString();
+        // Code page 936 keeps ASCII as it is; most codes and numbers need no converter.
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+        value = Variant(ascii ? WideString(bytes.begin(), bytes.end()) : CodePageToWide(bytes, 936));
         break;
+    }
     case VarType::OleStr:
         value = VariantFromCodePage(value, 936);
         break;

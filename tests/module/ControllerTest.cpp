@@ -208,7 +208,12 @@ namespace {
 // process and submits on OK.
 class SubmittingControllerTest : public ControllerTest {
 protected:
-    std::string ModulePath() const override { return std::string(KVTR_FIXTURE_DIR) + "/KvtTestC.so"; }
+    std::string ModulePath() const override
+    {
+        std::string path = KVTR_FIXTURE_DIR;
+        path.append("/KvtTestC.so");
+        return path;
+    }
 };
 
 } // namespace
