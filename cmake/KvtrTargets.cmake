@@ -41,6 +41,8 @@ function(kvtr_tests dir)
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARGN} kvtr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     kvtr_module_flags(${target})
+    # GCC 12 also misreads string concatenations in test fixtures as over-reads.
+    target_compile_options(${target} PRIVATE -Wno-stringop-overread)
     target_precompile_headers(${target} REUSE_FROM kvtr_test_pch)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # The environment goes through env(1) as the test launcher: a test property of several
