@@ -82,8 +82,9 @@ void TfrmKvtr58::CreateItemPanel()
     sp01 = Make<TSelectPanel>(this, rg01, "sp01");
     sp01->SetCaption("选择品号");
     sp01->SetBounds(8, 18, 398, 70);
-    sp01->SetUserChoice(true);
+    // UserChoice is ignored outside sp_UserChoice, so the style comes first (as a form file streams them).
     sp01->SetStyle(sp_UserChoice);
+    sp01->SetUserChoice(true);
     sp01->SetValueType(vt_String);
     TStringList beginWords;
     sp01->SetBeginWords(Lines(beginWords, {"起", "起"}));
