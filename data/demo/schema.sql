@@ -50,7 +50,7 @@ CREATE TABLE ADMMB (
 CREATE TABLE BOMMI (
     MI001 TEXT PRIMARY KEY,            -- item number
     MI002 TEXT NOT NULL,               -- name
-    MI003 TEXT NOT NULL DEFAULT '',    -- specification
+    MI003 TEXT NOT NULL DEFAULT '',    -- size or model of the item
     MI004 TEXT NOT NULL DEFAULT 'PCS', -- unit
     MI005 TEXT NOT NULL,               -- source: P purchased, S sub-assembly, M finished product
     MI006 REAL NOT NULL DEFAULT 0,     -- standard purchase price

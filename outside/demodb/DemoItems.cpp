@@ -46,7 +46,7 @@ std::string Text(Utf8 text)
 struct Family {
     Utf8 name;
     const char* english;
-    std::vector<const char*> specs;
+    std::vector<const char*> sizes;
     const char* unit;
     double lowPrice;
     double highPrice;
@@ -99,7 +99,7 @@ const std::vector<Assembly> Products = {
 };
 
 struct Item {
-    std::string code, name, spec, unit, source, english, classification;
+    std::string code, name, size, unit, source, english, classification;
     double price = 0, cost = 0, batch = 1;
     bool inStandardCost = true;
 };
@@ -170,7 +170,7 @@ void Insert(sqlite3* db, const std::vector<Item>& items, const std::vector<Line>
     SqlStatement item(db, "INSERT INTO BOMMI (MI001, MI002, MI003, MI004, MI005, MI006, MI007, MI008, MI009, MI010, MI011) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     for (const Item& i : items) {
-        item.Bind(1, i.code).Bind(2, i.name).Bind(3, i.spec).Bind(4, i.unit).Bind(5, i.source);
+        item.Bind(1, i.code).Bind(2, i.name).Bind(3, i.size).Bind(4, i.unit).Bind(5, i.source);
         item.Bind(6, i.price).Bind(7, i.cost).Bind(8, i.batch).Bind(9, i.inStandardCost ? "Y" : "N");
         item.Bind(10, i.english).Bind(11, i.classification).Run();
         item.Reset();
@@ -192,8 +192,8 @@ void SeedDemoItems(sqlite3* db)
     std::vector<Item> parts, subs, products;
     for (int n = 1; n <= DemoPartCount; ++n) {
         const Family& f = PartFamilies()[random.Below(static_cast<int>(PartFamilies().size()))];
-        const std::string spec = f.specs[random.Below(static_cast<int>(f.specs.size()))];
-        Item part{Code("1101", n), Text(f.name), spec, f.unit, "P", std::string(f.english) + " " + spec, Text(f.classification)};
+        const std::string size = f.sizes[random.Below(static_cast<int>(f.sizes.size()))];
+        Item part{Code("1101", n), Text(f.name), size, f.unit, "P", std::string(f.english) + " " + size, Text(f.classification)};
         part.price = Round(random.Between(f.lowPrice, f.highPrice), 0.01);
         part.cost = Round(part.price * 1.03, 0.0001); // freight and handling
         part.inStandardCost = f.inStandardCost;
@@ -201,13 +201,13 @@ void SeedDemoItems(sqlite3* db)
     }
     for (int n = 1; n <= DemoSubAssemblyCount; ++n) {
         const Assembly& a = SubAssemblies[random.Below(static_cast<int>(SubAssemblies.size()))];
-        const std::string spec = std::string(a.model) + "-" + std::to_string(100 + random.Below(900));
-        subs.push_back(Item{Code("3201", n), Text(a.name), spec, "PCS", "S", std::string(a.english) + " " + spec, Text(u8"半成品")});
+        const std::string size = std::string(a.model) + "-" + std::to_string(100 + random.Below(900));
+        subs.push_back(Item{Code("3201", n), Text(a.name), size, "PCS", "S", std::string(a.english) + " " + size, Text(u8"半成品")});
     }
     for (int n = 1; n <= DemoFinishedCount; ++n) {
         const Assembly& a = Products[random.Below(static_cast<int>(Products.size()))];
-        const std::string spec = std::string(a.model) + "-" + std::to_string(40 + 10 * random.Below(12));
-        Item product{Code("5101", n), Text(a.name), spec, "SET", "M", std::string(a.english) + " " + spec, Text(u8"成品")};
+        const std::string size = std::string(a.model) + "-" + std::to_string(40 + 10 * random.Below(12));
+        Item product{Code("5101", n), Text(a.name), size, "SET", "M", std::string(a.english) + " " + size, Text(u8"成品")};
         static const double batches[] = {1, 10, 20};
         product.batch = batches[random.Below(3)];
         products.push_back(product);
