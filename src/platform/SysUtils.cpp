@@ -198,7 +198,7 @@ public:
     }
 
 private:
-    struct Spec {
+    struct Directive {
         bool left = false;
         int width = 0;
         int precision = -1; // -1: none given
@@ -278,7 +278,7 @@ private:
 
     size_t Specifier(size_t i, AnsiString& out)
     {
-        Spec spec;
+        Directive directive;
         int first = 0;
         bool hasFirst = Number(i, first);
         if (hasFirst && i < m_format.size() && m_format[i] == ':') {
@@ -289,51 +289,51 @@ private:
             ++i;
         }
         if (!hasFirst && i < m_format.size() && m_format[i] == '-') {
-            spec.left = true;
+            directive.left = true;
             ++i;
         }
         if (hasFirst)
-            spec.width = first;
-        else if (!Number(i, spec.width))
-            spec.width = 0;
-        if (spec.width < 0) { // a negative width from "*" aligns left
-            spec.left = true;
-            spec.width = -spec.width;
+            directive.width = first;
+        else if (!Number(i, directive.width))
+            directive.width = 0;
+        if (directive.width < 0) { // a negative width from "*" aligns left
+            directive.left = true;
+            directive.width = -directive.width;
         }
         if (i < m_format.size() && m_format[i] == '.') {
             ++i;
-            if (!Number(i, spec.precision))
-                spec.precision = 0;
+            if (!Number(i, directive.precision))
+                directive.precision = 0;
         }
         if (i >= m_format.size())
             Invalid();
-        Pad(Convert(UpperAscii(m_format[i]), spec), spec, out);
+        Pad(Convert(UpperAscii(m_format[i]), directive), directive, out);
         return i + 1;
     }
 
-    AnsiString Convert(char type, const Spec& spec)
+    AnsiString Convert(char type, const Directive& directive)
     {
         switch (type) {
         case 'D': {
             const long long v = IntArg();
-            return WithDigits(std::to_string(v < 0 ? -v : v), spec.precision, v < 0);
+            return WithDigits(std::to_string(v < 0 ? -v : v), directive.precision, v < 0);
         }
         case 'U':
-            return WithDigits(std::to_string(static_cast<uint32_t>(IntArg())), spec.precision, false);
+            return WithDigits(std::to_string(static_cast<uint32_t>(IntArg())), directive.precision, false);
         case 'X':
-            return WithDigits(IntToHex(IntArg(), 1), spec.precision, false);
+            return WithDigits(IntToHex(IntArg(), 1), directive.precision, false);
         case 'E':
-            return ExponentForm(FloatArg(), Clamp(spec.precision, 15, 1, 18), 3);
+            return ExponentForm(FloatArg(), Clamp(directive.precision, 15, 1, 18), 3);
         case 'F':
-            return FixedForm(FloatArg(), Clamp(spec.precision, 2, 0, 18), false);
+            return FixedForm(FloatArg(), Clamp(directive.precision, 2, 0, 18), false);
         case 'G':
-            return GeneralForm(FloatArg(), Clamp(spec.precision, 15, 1, 18), 3);
+            return GeneralForm(FloatArg(), Clamp(directive.precision, 15, 1, 18), 3);
         case 'N':
-            return FixedForm(FloatArg(), Clamp(spec.precision, 2, 0, 18), true);
+            return FixedForm(FloatArg(), Clamp(directive.precision, 2, 0, 18), true);
         case 'S': {
             AnsiString s = StringArg();
-            if (spec.precision >= 0 && s.size() > static_cast<size_t>(spec.precision))
-                s.resize(static_cast<size_t>(spec.precision));
+            if (directive.precision >= 0 && s.size() > static_cast<size_t>(directive.precision))
+                s.resize(static_cast<size_t>(directive.precision));
             return s;
         }
         default:
@@ -355,14 +355,14 @@ private:
         return negative ? "-" + digits : digits;
     }
 
-    static void Pad(const AnsiString& text, const Spec& spec, AnsiString& out)
+    static void Pad(const AnsiString& text, const Directive& directive, AnsiString& out)
     {
-        const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+        const size_t width = directive.width > 0 ? static_cast<size_t>(directive.width) : 0;
         const size_t fill = text.size() < width ? width - text.size() : 0;
-        if (!spec.left)
+        if (!directive.left)
             out.append(fill, ' ');
         out += text;
-        if (spec.left)
+        if (directive.left)
             out.append(fill, ' ');
     }
 
