@@ -1,9 +1,9 @@
 #include "platform/TIniFile.h"
 
-#include <charconv>
+#include "platform/SysUtils.h"
+
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <sstream>
 
 namespace kvtr {
@@ -29,39 +29,6 @@ std::string Key(std::string_view name)
         if (c >= 'a' && c <= 'z')
             c = char(c - 32);
     return key;
-}
-
-// Decimal, "$" or "0x" hexadecimal, with an optional sign.
-bool ParseInt(std::string_view text, int& result)
-{
-    text = Trim(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return false;
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return false;
-    if (base == 16 && !negative && value > std::numeric_limits<int>::max() && value <= 0xFFFFFFFFLL)
-        value = static_cast<int>(static_cast<unsigned>(value)); // "$FFFFFFFF" is -1
-    if (negative)
-        value = -value;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return false;
-    result = static_cast<int>(value);
-    return true;
 }
 
 } // namespace
@@ -156,7 +123,7 @@ int TIniFile::ReadInteger(const AnsiString& section, const AnsiString& ident, in
 {
     const Entry* entry = FindEntry(section, ident);
     int value = 0;
-    return entry && ParseInt(entry->value, value) ? value : defaultValue;
+    return entry && TryStrToInt(AnsiString(Trim(entry->value)), value) ? value : defaultValue;
 }
 
 bool TIniFile::ReadBool(const AnsiString& section, const AnsiString& ident, bool defaultValue) const
