@@ -113,10 +113,10 @@ const ModuleRunner& HostProgram::Module(const std::string& path)
     return *runner;
 }
 
-Variant HostProgram::HostParams() const
+Variant HostProgram::HostParams(HWND hostWindow) const
 {
     return VarArrayOf({Variant(Utf8ToAnsi(m_options.User)), Variant(Utf8ToAnsi(m_options.Company)),
-                       Variant(Utf8ToAnsi(m_options.Database)), Variant(0), Variant(AnsiString())});
+                       Variant(Utf8ToAnsi(m_options.Database)), Variant(static_cast<int>(hostWindow)), Variant(AnsiString())});
 }
 
 HostProgram::RunResult HostProgram::RunScript(const std::string& program, const std::vector<ScriptLine>& script, std::ostream& log)
@@ -160,9 +160,9 @@ HostProgram::RunResult HostProgram::RunScript(const std::string& program, const 
     return result;
 }
 
-ModuleRunner::Outcome HostProgram::RunOnScreen(const std::string& program)
+ModuleRunner::Outcome HostProgram::RunOnScreen(const std::string& program, HWND hostWindow)
 {
-    return Module(ModulePathOf(program)).Run(Variant(m_application), HostParams());
+    return Module(ModulePathOf(program)).Run(Variant(m_application), HostParams(hostWindow));
 }
 
 std::string HostProgram::ResultJson(const RunResult& r)

@@ -11,6 +11,7 @@
 #include "demodb/JobQueue.h"
 
 #include "platform/ScriptedDialogDriver.h"
+#include "platform/Types.h"
 
 #include <map>
 #include <memory>
@@ -75,8 +76,9 @@ public:
 
     /// Runs the form of program from a script; notes of the run go to log (UTF-8).
     RunResult RunScript(const std::string& program, const std::vector<ScriptLine>& script, std::ostream& log);
-    /// Runs the form of program on screen (the Qt dialog driver must be installed).
-    ModuleRunner::Outcome RunOnScreen(const std::string& program);
+    /// Runs the form of program on screen (the Qt dialog driver must be installed); hostWindow is
+    /// the handle of the window the form opens over (0: none).
+    ModuleRunner::Outcome RunOnScreen(const std::string& program, HWND hostWindow = 0);
 
     /// The modes of the command line; each returns the exit code.
     int ScriptMode(std::ostream& out, std::ostream& log);
@@ -87,7 +89,8 @@ public:
     static std::string ResultJson(const RunResult& result);
 
 private:
-    Variant HostParams() const;
+    /// The parameters a form is initialised with: user, company, database, host window, extra.
+    Variant HostParams(HWND hostWindow = 0) const;
     const ModuleRunner& Module(const std::string& path);
 
     HostOptions m_options;

@@ -6,6 +6,7 @@
 #include "demodb/JobQueue.h"
 
 #include "platform/CodePage.h"
+#include "platform/ControlRegistry.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -70,7 +71,7 @@ void ProgramsWindow::OpenSelected()
         return;
     const std::string program = item->text(0).toStdString();
     try {
-        const ModuleRunner::Outcome outcome = m_host.RunOnScreen(program);
+        const ModuleRunner::Outcome outcome = m_host.RunOnScreen(program, ControlRegistry::AllocateWindowHandle(this));
         if (outcome.ResultCode == ControllerResultSubmitted)
             QMessageBox::information(this, Text(program),
                                      QString::fromUtf16(u"已提交作业, 作业编号: ")

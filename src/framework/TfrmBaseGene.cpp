@@ -4,7 +4,9 @@
 #include "framework/TfrmBaseGene.h"
 
 #include "controls/LookupRequest.h"
+#include "framework/SchemeImages.h"
 #include "framework/SelectPanelAccess.h"
+#include "framework/TClientDataSet.h"
 #include "framework/TSocketConnection.h"
 #include "infra/TCodeConverter.h"
 #include "platform/CodePage.h"
@@ -16,10 +18,15 @@
 #include "platform/TLabel.h"
 #include "platform/TListView.h"
 #include "platform/TMaskEdit.h"
+#include "platform/TMemo.h"
+#include "platform/TMenuItem.h"
 #include "platform/TPageControl.h"
 #include "platform/TPanel.h"
-#include "platform/TSpeedButton.h"
+#include "platform/TPopupMenu.h"
+#include "platform/TSplitter.h"
 #include "platform/TTabSheet.h"
+#include "platform/TToolBar.h"
+#include "platform/TToolButton.h"
 #include "platform/TypInfo.h"
 
 #include <algorithm>
@@ -87,6 +94,8 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner)
     SetMessageHandler(WM_LOOKUPREQUEST, [this](TMessage& message) {
         DoLookup(VK_F2, reinterpret_cast<TControl*>(message.LParam));
     });
+    SetMessageHandler(WM_MOVE, [this](TMessage& message) { RepaintHost(message); });
+    SetMessageHandler(WM_SIZE, [this](TMessage& message) { RepaintHost(message); });
 
     // Lookup buttons beside fields are flat on every condition form.
     for (TComponent* component : ComponentList())
@@ -96,8 +105,23 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner)
 
 TfrmBaseGene::~TfrmBaseGene() = default;
 
+void TfrmBaseGene::RepaintHost(TMessage& message)
+{
+    if (HostWnd)
+        UpdateWindow(HostWnd);
+    DefaultHandler(message);
+}
+
 void TfrmBaseGene::CreateComponents()
 {
+    ImageList1 = Make<TImageList>(this, nullptr, "ImageList1");
+    ImageList1->SetWidth(18);
+    ImageList1->SetHeight(18);
+    ImageList2 = Make<TImageList>(this, nullptr, "ImageList2");
+    ImageList2->SetWidth(24);
+    ImageList2->SetHeight(24);
+    AddSchemeImages(ImageList1, ImageList2);
+    CreateMenus();
     CreateSchemeArea();
     CreatePages();
     CreateButtons();
@@ -105,12 +129,30 @@ void TfrmBaseGene::CreateComponents()
     MainMidas->SetSupportCallbacks(false);
     ObjBroker = Make<TComponent>(this, nullptr, "ObjBroker");
     MainMidas->SetObjectBroker(ObjBroker);
-    ImageList1 = Make<TImageList>(this, nullptr, "ImageList1");
-    ImageList1->SetWidth(18);
-    ImageList1->SetHeight(18);
-    ImageList2 = Make<TImageList>(this, nullptr, "ImageList2");
-    ImageList2->SetWidth(24);
-    ImageList2->SetHeight(24);
+    CreateDataSet();
+}
+
+void TfrmBaseGene::CreateMenus()
+{
+    const auto item = [this](TPopupMenu* menu, const char* name, const char* caption, void (TfrmBaseGene::*click)(TObject*)) {
+        auto* entry = Make<TMenuItem>(this, nullptr, name);
+        entry->SetCaption(caption);
+        if (click)
+            entry->SetOnClick(TNotifyEvent(this, click));
+        menu->Items()->Add(entry);
+        return entry;
+    };
+    muOperation = Make<TPopupMenu>(this, nullptr, "muOperation");
+    N2 = item(muOperation, "N2", "开启(&O)", nullptr);
+    N3 = item(muOperation, "N3", "删除(&D)", nullptr);
+    mnList = Make<TPopupMenu>(this, nullptr, "mnList");
+    N7 = item(mnList, "N7", "大型图标(&G)", &TfrmBaseGene::N7Click);
+    N8 = item(mnList, "N8", "小型图标(&M)", &TfrmBaseGene::N8Click);
+    N9 = item(mnList, "N9", "清单(&L)", &TfrmBaseGene::N9Click);
+    N10 = item(mnList, "N10", "详细信息(&D)", &TfrmBaseGene::N10Click);
+    for (TMenuItem* style : {N7, N8, N9, N10})
+        style->SetRadioItem(true);
+    N7->SetChecked(true);
 }
 
 void TfrmBaseGene::CreateSchemeArea()
@@ -122,26 +164,58 @@ void TfrmBaseGene::CreateSchemeArea()
     lblCondition = Make<TLabel>(this, pnlCondition, "lblCondition");
     lblCondition->SetCaption(" 条件方案");
     lblCondition->SetAlign(alTop);
-    ToolBar1 = Make<TPanel>(this, pnlCondition, "ToolBar1");
+    ToolBar1 = Make<TToolBar>(this, pnlCondition, "ToolBar1");
     ToolBar1->SetAlign(alTop);
-    ToolBar1->SetHeight(24);
-    ToolBar1->SetCaption("");
-    const struct { TSpeedButton** field; const char* name; const char* caption; } tools[] = {
-        {&btnInsert, "btnInsert", "保存(&S)"},
-        {&btnOpen, "btnOpen", "开启(&O)"},
-        {&btnDelete, "btnDelete", "删除(&D)"},
-        {&ToolButton1, "ToolButton1", "ViewIcon"},
+    ToolBar1->SetHeight(26);
+    ToolBar1->SetFlat(true);
+    ToolBar1->SetImages(ImageList1);
+    ToolBar1->SetShowHint(true);
+    const struct { TToolButton** field; const char* name; const char* caption; const char* hint; int image; } tools[] = {
+        {&btnInsert, "btnInsert", "保存(&S)", "保存", siSave},
+        {&btnOpen, "btnOpen", "开启(&O)", "开启", siOpen},
+        {&btnDelete, "btnDelete", "删除(&D)", "删除", siDelete},
+        {&ToolButton1, "ToolButton1", "ViewIcon", "", siView},
     };
-    int left = 0;
     for (const auto& tool : tools) {
-        *tool.field = Make<TSpeedButton>(this, ToolBar1, tool.name);
+        *tool.field = Make<TToolButton>(this, ToolBar1, tool.name);
         (*tool.field)->SetCaption(tool.caption);
-        (*tool.field)->SetBounds(left, 0, tool.field == &ToolButton1 ? 23 : 40, 22);
-        left += (*tool.field)->Width();
+        (*tool.field)->SetHint(tool.hint);
+        (*tool.field)->SetImageIndex(tool.image);
     }
+    ToolButton1->SetStyle(tbsDropDown);
+    ToolButton1->SetDropdownMenu(mnList);
+    ToolButton1->SetOnClick(TNotifyEvent(this, &TfrmBaseGene::ToolButton1Click));
     lstCondition = Make<TListView>(this, pnlCondition, "lstCondition");
     lstCondition->SetAlign(alClient);
     lstCondition->SetSortType(stText);
+    lstCondition->SetLargeImages(ImageList2);
+    lstCondition->SetSmallImages(ImageList1);
+    lstCondition->SetPopupMenu(muOperation);
+    Splitter1 = Make<TSplitter>(this, this, "Splitter1");
+    Splitter1->SetAlign(alLeft);
+    Splitter1->SetLeft(pnlCondition->Width());
+    Splitter1->SetWidth(3);
+}
+
+void TfrmBaseGene::CreateDataSet()
+{
+    ClientDataSet1 = Make<TClientDataSet>(this, nullptr, "ClientDataSet1");
+    ClientDataSet1->SetProviderName("pvdConSave");
+    ClientDataSet1->SetRemoteServer(MainMidas);
+    ClientDataSet1->SetIndexName("Index1");
+    ClientDataSet1->SetIndexFieldNames("NCONDITION;CREATOR;PROGRAMME");
+    // The scheme record's fields, kept by the data set from one opening to the next.
+    const struct { const char* name; TFieldType type; int size; } fields[] = {
+        {"NCONDITION", ftString, 20}, {"CREATOR", ftString, 20}, {"PROGRAMME", ftString, 20},
+        {"CREATE_DATE", ftString, 8}, {"SCONDITION", ftMemo, 0}, {"VCONDITION", ftMemo, 0},
+    };
+    for (const auto& f : fields) {
+        auto* field = Make<TField>(this, nullptr, (AnsiString("ClientDataSet1") + f.name).c_str());
+        field->SetFieldName(f.name);
+        field->SetDataType(f.type);
+        field->SetSize(f.size);
+        field->SetDataSet(ClientDataSet1);
+    }
 }
 
 void TfrmBaseGene::CreatePages()
@@ -411,7 +485,31 @@ bool TfrmBaseGene::RunInProcess(const AnsiString&, const AnsiString&, const Ansi
 
 void TfrmBaseGene::HookDataFields()
 {
-    // The forms of this build hold no client data sets whose fields would need converting.
+    for (TComponent* component : ComponentList()) {
+        auto* dataSet = dynamic_cast<TClientDataSet*>(component);
+        if (!dataSet)
+            continue;
+        for (int i = 0; i < dataSet->FieldCount(); ++i) {
+            TField* field = dataSet->Fields(i);
+            field->SetDisplayLabel(VxConverter->TextToInterface(Variant(field->DisplayLabel())).ToString());
+            if (field->DataType() != ftString && field->DataType() != ftMemo)
+                continue;
+            if (!field->OnGetText())
+                field->SetOnGetText(TFieldGetTextEvent(this, &TfrmBaseGene::DataFieldGetText));
+            if (!field->OnSetText())
+                field->SetOnSetText(TFieldSetTextEvent(this, &TfrmBaseGene::DataFieldSetText));
+        }
+    }
+}
+
+void TfrmBaseGene::DataFieldGetText(TField* sender, AnsiString& text, bool)
+{
+    text = VxConverter->TextToInterface(Variant(sender->AsString())).ToString();
+}
+
+void TfrmBaseGene::DataFieldSetText(TField* sender, const AnsiString& text)
+{
+    sender->SetAsString(VxConverter->InterfaceToText(Variant(text)).ToString());
 }
 
 void TfrmBaseGene::ReservedHookA()
@@ -476,6 +574,7 @@ void TfrmBaseGene::FormShow(TObject* sender)
     pgOption->SetActivePageIndex(0);
     pgOptionChange(pgOption);
     ConvertForm();
+    CreateSchemeColumns();
     LoadSchemes();
 }
 
@@ -591,7 +690,8 @@ bool IsMemo(const TControl* control)
 // The line of the caret in a memo, from 0.
 int MemoCaretLine(const TControl* memo)
 {
-    return static_cast<int>(GetOrdProp(memo, "CaretLine"));
+    auto* typed = dynamic_cast<const TMemo*>(memo);
+    return typed ? typed->CaretPos().Y : 0;
 }
 
 // Enter in a grid: to the next column, or to the first editable column of the next row (appending one).

@@ -5,7 +5,7 @@
 //
 // Its operations are spread over companion sources by subject: TfrmBaseGene.cpp (structure and
 // lifecycle), TfrmBaseGeneMessages.cpp, TfrmBaseGeneServices.cpp, TfrmBaseGeneDates.cpp,
-// TfrmBaseGeneLookups.cpp and TfrmBaseGeneHooks.cpp.
+// TfrmBaseGeneLookups.cpp, TfrmBaseGeneHooks.cpp, TfrmBaseGeneRequest.cpp and TfrmBaseGeneSchemes.cpp.
 
 #include "controls/TDBLabel.h"
 #include "controls/TExtPageControl.h"
@@ -20,16 +20,22 @@
 namespace kvtr {
 
 class TBitBtn;
+class TClientDataSet;
 class TComponent;
+class TField;
 class TImageList;
 class TLabel;
 class TListView;
 class TMaskEdit;
+class TMenuItem;
 class TPageControl;
 class TPanel;
+class TPopupMenu;
 class TSocketConnection;
-class TSpeedButton;
+class TSplitter;
 class TTabSheet;
+class TToolBar;
+class TToolButton;
 
 class TfrmBaseGene : public TVXForm {
     KVTR_PUBLISHED
@@ -40,12 +46,13 @@ public:
     // --- Components.
     TPanel* pnlCondition = nullptr;
     TLabel* lblCondition = nullptr;
-    TPanel* ToolBar1 = nullptr;
-    TSpeedButton* btnInsert = nullptr;
-    TSpeedButton* btnOpen = nullptr;
-    TSpeedButton* btnDelete = nullptr;
-    TSpeedButton* ToolButton1 = nullptr;
+    TToolBar* ToolBar1 = nullptr;
+    TToolButton* btnInsert = nullptr;
+    TToolButton* btnOpen = nullptr;
+    TToolButton* btnDelete = nullptr;
+    TToolButton* ToolButton1 = nullptr;
     TListView* lstCondition = nullptr;
+    TSplitter* Splitter1 = nullptr;
     TExtPageControl* pgOption = nullptr;
     TTabSheet* tsOption1 = nullptr;
     TTabSheet* tsOption2 = nullptr;
@@ -57,6 +64,17 @@ public:
     TBitBtn* btnCancel = nullptr;
     TSocketConnection* MainMidas = nullptr;
     TComponent* ObjBroker = nullptr;
+    /// The scheme list's menu: open (N2) and delete (N3).
+    TPopupMenu* muOperation = nullptr;
+    TMenuItem* N2 = nullptr;
+    TMenuItem* N3 = nullptr;
+    /// The view styles of the scheme list: large icons, small icons, list, details.
+    TPopupMenu* mnList = nullptr;
+    TMenuItem* N7 = nullptr;
+    TMenuItem* N8 = nullptr;
+    TMenuItem* N9 = nullptr;
+    TMenuItem* N10 = nullptr;
+    TClientDataSet* ClientDataSet1 = nullptr;
     TImageList* ImageList1 = nullptr;
     TImageList* ImageList2 = nullptr;
 
@@ -228,6 +246,14 @@ public:
     void pgOptionChange(TObject* sender);
     void pgOptionChanging(TObject* sender, bool& allowChange);
     void tsOption2Show(TObject* sender);
+    void N7Click(TObject* sender);
+    void N8Click(TObject* sender);
+    void N9Click(TObject* sender);
+    void N10Click(TObject* sender);
+    void ToolButton1Click(TObject* sender);
+    /// The text handlers HookDataFields gives string and memo fields.
+    void DataFieldGetText(TField* sender, AnsiString& text, bool displayText);
+    void DataFieldSetText(TField* sender, const AnsiString& text);
 
     /// The published events that date fields and work buttons receive.
     const TNotifyEvent& OnDateFieldEnter() const { return m_onDateFieldEnter; }
@@ -244,6 +270,13 @@ private:
     void CreateSchemeArea();
     void CreatePages();
     void CreateButtons();
+    void CreateMenus();
+    void CreateDataSet();
+    void SetListStyle(TMenuItem* item);
+    /// The columns of the scheme list's details view (made once, when the form is shown).
+    void CreateSchemeColumns();
+    /// Repaints the host's window under this one (it moved or changed size).
+    void RepaintHost(TMessage& message);
     bool InitLists(const Variant& params);
     void ReadHostParams(const Variant& params);
     bool Connect();

@@ -1,6 +1,7 @@
 #include "ControlRegistry.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 namespace kvtr::ControlRegistry {
@@ -10,7 +11,15 @@ namespace {
 struct Registry {
     QHash<HWND, TControl*> Handles;
     QHash<const QWidget*, TControl*> Widgets;
+    QHash<HWND, QPointer<QWidget>> Windows;
     HWND NextHandle = 0x10000;
+
+    HWND Next()
+    {
+        const HWND handle = NextHandle;
+        NextHandle += 4;
+        return handle;
+    }
 };
 
 Registry& Instance()
@@ -24,10 +33,26 @@ Registry& Instance()
 HWND AllocateHandle(TControl* control)
 {
     Registry& r = Instance();
-    const HWND handle = r.NextHandle;
-    r.NextHandle += 4;
+    const HWND handle = r.Next();
     r.Handles.insert(handle, control);
     return handle;
+}
+
+HWND AllocateWindowHandle(QWidget* window)
+{
+    Registry& r = Instance();
+    for (auto it = r.Windows.constBegin(); it != r.Windows.constEnd(); ++it)
+        if (it.value() == window)
+            return it.key();
+    const HWND handle = r.Next();
+    r.Windows.insert(handle, window);
+    QObject::connect(window, &QObject::destroyed, [handle] { Instance().Windows.remove(handle); });
+    return handle;
+}
+
+QWidget* FindWindow(HWND handle)
+{
+    return Instance().Windows.value(handle).data();
 }
 
 void ReleaseHandle(HWND handle)

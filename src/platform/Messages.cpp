@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QWidget>
 
 #include <deque>
 
@@ -40,6 +41,19 @@ LRESULT SendMessage(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TControl* control = ControlRegistry::FindControl(handle);
     return control ? control->Perform(msg, wParam, lParam) : 0;
+}
+
+bool UpdateWindow(HWND handle)
+{
+    if (TControl* control = ControlRegistry::FindControl(handle)) {
+        control->Update();
+        return true;
+    }
+    if (QWidget* window = ControlRegistry::FindWindow(handle)) {
+        window->repaint();
+        return true;
+    }
+    return false;
 }
 
 bool PostMessage(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)

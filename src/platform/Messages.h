@@ -16,6 +16,8 @@ using LRESULT = std::intptr_t;
 
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_MOVE = 0x0003;
+inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_SETTEXT = 0x000C;
@@ -60,5 +62,7 @@ KVTR_API bool PostMessage(HWND handle, UINT msg, WPARAM wParam = 0, LPARAM lPara
 KVTR_API int DispatchPostedMessages();
 /// Number of messages waiting.
 KVTR_API int PendingMessageCount();
+/// Repaints at once the control or program window with that handle; false when there is none.
+KVTR_API bool UpdateWindow(HWND handle);
 
 } // namespace kvtr

@@ -5,12 +5,15 @@
 #include "Keys.h"
 #include "Messages.h"
 #include "TForm.h"
+#include "TPopupMenu.h"
 #include "TScreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QWidget>
 
@@ -77,6 +80,11 @@ public:
         case QEvent::Resize:
             Resize(static_cast<QWidget*>(watched), static_cast<QResizeEvent*>(event));
             return false;
+        case QEvent::Move:
+            Move(static_cast<QWidget*>(watched));
+            return false;
+        case QEvent::ContextMenu:
+            return ContextMenu(static_cast<QWidget*>(watched), static_cast<QContextMenuEvent*>(event));
         default:
             return false;
         }
@@ -193,6 +201,39 @@ private:
         const TRect client = form->ClientRect();
         if (e->size().width() != client.Width() || e->size().height() != client.Height())
             form->WidgetResized(e->size().width(), e->size().height());
+    }
+
+    void Move(QWidget* widget)
+    {
+        auto* form = dynamic_cast<TForm*>(Exact(widget));
+        if (!form || form->IsDestroying() || !widget->isWindow())
+            return;
+        const QPoint at = widget->pos();
+        if (at.x() != form->Left() || at.y() != form->Top())
+            form->WidgetMoved(at.x(), at.y());
+    }
+
+    // The right mouse button (or the menu key) shows the pop-up menu of the control under the
+    // mouse or, when it has none, of its nearest parent that has one.
+    bool ContextMenu(QWidget* widget, QContextMenuEvent* e)
+    {
+        for (TControl* control = ControlRegistry::ControlFromWidget(widget); control; control = control->Parent()) {
+            if (control->IsDestroying() || !control->Enabled())
+                return false;
+            auto* menu = dynamic_cast<TPopupMenu*>(control->PopupMenuComponent());
+            if (!menu)
+                continue;
+            if (!menu->AutoPopup())
+                return false;
+            try {
+                menu->SetPopupComponent(control);
+                menu->Popup(e->globalPos().x(), e->globalPos().y());
+            } catch (...) {
+                Application->HandleException(control);
+            }
+            return true;
+        }
+        return false;
     }
 };
 

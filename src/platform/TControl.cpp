@@ -182,6 +182,19 @@ TPoint TControl::ClientToParentForm(TPoint p) const
     return p;
 }
 
+TPoint TControl::ClientToScreen(TPoint p) const
+{
+    if (m_widget && m_widget->isVisible()) {
+        const QPoint global = m_widget->mapToGlobal(QPoint(p.X, p.Y));
+        return Point(global.x(), global.y());
+    }
+    for (const TControl* c = this; c; c = c->m_parent) {
+        p.X += c->m_left;
+        p.Y += c->m_top;
+    }
+    return p;
+}
+
 void TControl::SetAlign(TAlign align)
 {
     if (m_align == align)

@@ -56,6 +56,9 @@ public:
     virtual void SetClientHeight(int height);
     /// A point of this control's client area in the coordinates of the form's client area.
     TPoint ClientToParentForm(TPoint p) const;
+    /// A point of this control's client area in screen coordinates (through the form's position
+    /// while no widget is shown).
+    TPoint ClientToScreen(TPoint p) const;
 
     TAlign Align() const { return m_align; }
     void SetAlign(TAlign align);

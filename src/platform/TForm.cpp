@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace kvtr {
 
 namespace {
@@ -255,12 +257,24 @@ void TForm::BoundsChanged()
     }
     Realign();
     m_onResize(this);
+    // Tell the form's message handlers, as the window system tells a window.
+    const TRect now = BoundsRect();
+    const TRect before = std::exchange(m_announcedBounds, now);
+    if (now.Left != before.Left || now.Top != before.Top)
+        Perform(WM_MOVE, 0, MakeLParam(now.Left, now.Top));
+    if (now.Width() != before.Width() || now.Height() != before.Height())
+        Perform(WM_SIZE, 0, MakeLParam(ClientWidth(), ClientHeight()));
 }
 
 void TForm::WidgetResized(int clientWidth, int clientHeight)
 {
     const TRect m = NonClientMargins();
     SetBounds(Left(), Top(), clientWidth + m.Left + m.Right, clientHeight + m.Top + m.Bottom);
+}
+
+void TForm::WidgetMoved(int left, int top)
+{
+    SetBounds(left, top, Width(), Height());
 }
 
 void TForm::TextChanged()

@@ -130,6 +130,8 @@ public:
     bool HandleQtKey(TWinControl* control, Word key, TShiftState shift, AnsiString& typed, bool release);
     /// The window system resized the form's window (a person dragged its border).
     void WidgetResized(int clientWidth, int clientHeight);
+    /// The window system moved the form's window.
+    void WidgetMoved(int left, int top);
     /// The event loop a screen driver runs for ShowModal; a modal result ends it.
     void SetModalLoop(QEventLoop* loop) { m_modalLoop = loop; }
 
@@ -185,6 +187,8 @@ private:
     TNotifyEvent m_onActivate;
     TNotifyEvent m_onDeactivate;
     TNotifyEvent m_onResize;
+    /// The bounds last announced with WM_MOVE and WM_SIZE.
+    TRect m_announcedBounds;
     QPointer<QEventLoop> m_modalLoop;
 };
 

@@ -4,6 +4,9 @@
 #include "Keys.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QSignalBlocker>
 
 namespace kvtr {
@@ -53,6 +56,32 @@ QPlainTextEdit* TMemo::Editor() const
     return HasWidget() ? static_cast<QPlainTextEdit*>(const_cast<TMemo*>(this)->Widget()) : nullptr;
 }
 
+TPoint TMemo::CaretPos() const
+{
+    const QPlainTextEdit* editor = Editor();
+    if (!editor)
+        return m_caret;
+    const QTextCursor cursor = editor->textCursor();
+    return Point(cursor.positionInBlock(), cursor.blockNumber());
+}
+
+void TMemo::SetCaretPos(TPoint pos)
+{
+    const int lineCount = std::max(1, m_lines.Count());
+    pos.Y = std::clamp(pos.Y, 0, lineCount - 1);
+    pos.X = std::max(0, pos.X);
+    m_caret = pos;
+    QPlainTextEdit* editor = Editor();
+    if (!editor)
+        return;
+    const QTextBlock block = editor->document()->findBlockByNumber(pos.Y);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(pos.X, block.length() - 1));
+    editor->setTextCursor(cursor);
+}
+
 QWidget* TMemo::CreateWidget()
 {
     auto* editor = new QPlainTextEdit();
@@ -65,6 +94,7 @@ void TMemo::InitWidget()
     TWinControl::InitWidget();
     PushOptions();
     PushLines();
+    SetCaretPos(m_caret);
 }
 
 void TMemo::PushOptions()

@@ -35,6 +35,9 @@ public:
     bool WantTabs() const { return m_wantTabs; }
     void SetWantTabs(bool want) { m_wantTabs = want; }
     void Clear() { m_lines.Clear(); }
+    /// The caret: X is the column, Y the line, both from 0.
+    TPoint CaretPos() const;
+    void SetCaretPos(TPoint pos);
 
     const TNotifyEvent& OnChange() const { return m_onChange; }
     void SetOnChange(TNotifyEvent handler) { m_onChange = std::move(handler); }
@@ -63,6 +66,8 @@ private:
     bool m_wantTabs = false;
     bool m_pulling = false;
     int m_maxLength = 0;
+    /// The caret while there is no widget.
+    TPoint m_caret{0, 0};
     TNotifyEvent m_onChange;
 };
 

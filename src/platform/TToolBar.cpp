@@ -56,7 +56,8 @@ void TToolBar::AlignControls(TRect& rect)
         if (!button || !button->Visible())
             continue;
         const bool separator = button->Style() == tbsSeparator || button->Style() == tbsDivider;
-        const int width = separator ? 8 : m_buttonWidth;
+        const int arrow = button->Style() == tbsDropDown ? TToolButton::DropDownWidth : 0;
+        const int width = separator ? 8 : m_buttonWidth + arrow;
         button->SetBounds(x, 2, width, m_buttonHeight);
         x += width;
     }

@@ -2,6 +2,7 @@
 
 #include "ControlProperties.h"
 #include "TImageList.h"
+#include "TPopupMenu.h"
 #include "TToolBar.h"
 
 namespace kvtr {
@@ -12,6 +13,7 @@ const PropertyTable& TToolButton::Published()
         KVTR_CONTROL_PROPERTIES,
         KVTR_CAPTION_PROPERTY,
         Property::Bool("Down", &TToolButton::Down, &TToolButton::SetDown),
+        Property::Object("DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu, "TPopupMenu"),
         Property::Bool("Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped),
         Property::Int("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex, "TImageIndex"),
         Property::Enum("Style", &TToolButton::Style, &TToolButton::SetStyle, ToolButtonStyleType),
@@ -47,6 +49,34 @@ void TToolButton::SetStyle(TToolButtonStyle style)
     m_style = style;
     Relayout();
     Invalidate();
+}
+
+void TToolButton::SetDropdownMenu(TPopupMenu* menu)
+{
+    if (m_dropdownMenu == menu)
+        return;
+    if (m_dropdownMenu)
+        m_dropdownMenu->RemoveFreeNotification(this);
+    m_dropdownMenu = menu;
+    if (menu)
+        menu->FreeNotification(this);
+}
+
+void TToolButton::Notification(TComponent* component, TOperation operation)
+{
+    TGraphicControl::Notification(component, operation);
+    if (operation == opRemove && component == m_dropdownMenu)
+        m_dropdownMenu = nullptr;
+}
+
+bool TToolButton::CheckMenuDropdown()
+{
+    if (!m_dropdownMenu)
+        return false;
+    const TPoint below = ClientToScreen(Point(0, Height()));
+    m_dropdownMenu->SetPopupComponent(this);
+    m_dropdownMenu->Popup(below.X, below.Y);
+    return true;
 }
 
 void TToolButton::SetImageIndex(int index)
@@ -96,9 +126,18 @@ void TToolButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 {
     if (button == mbLeft && Enabled() && m_style != tbsSeparator && m_style != tbsDivider) {
         m_pressed = true;
+        m_arrowPressed = m_style == tbsDropDown && x >= Width() - DropDownWidth;
         Invalidate();
     }
+    TComponentGuard<TToolButton> guard(this);
     TGraphicControl::MouseDown(button, shift, x, y);
+    if (guard && m_arrowPressed) {
+        // The arrow part shows the menu at once and is no click.
+        m_pressed = false;
+        m_arrowPressed = false;
+        Invalidate();
+        CheckMenuDropdown();
+    }
 }
 
 void TToolButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
@@ -145,6 +184,21 @@ void TToolButton::Paint()
         canvas->LineTo(-1, client.Bottom - 1);
     }
     const int offset = sunken ? 1 : 0;
+    TRect face = client;
+    if (m_style == tbsDropDown) {
+        // The arrow part: a small triangle right of a thin line.
+        face.Right -= DropDownWidth;
+        canvas->Pen()->SetColor(clBtnShadow);
+        canvas->MoveTo(face.Right, 3);
+        canvas->LineTo(face.Right, client.Bottom - 3);
+        canvas->Pen()->SetColor(Enabled() ? clBtnText : clGrayText);
+        const int x = face.Right + DropDownWidth / 2 - 2;
+        const int y = client.Height() / 2 - 1;
+        for (int row = 0; row < 3; ++row) {
+            canvas->MoveTo(x + row, y + row);
+            canvas->LineTo(x + 5 - row, y + row);
+        }
+    }
     TImageList* images = bar ? bar->Images() : nullptr;
     const bool captions = bar && bar->ShowCaptions() && !m_text.empty();
     const int imageHeight = images && m_imageIndex >= 0 ? images->Height() : 0;
@@ -152,12 +206,12 @@ void TToolButton::Paint()
     const int textHeight = captions ? canvas->TextHeight(m_text) : 0;
     int y = (client.Height() - imageHeight - textHeight) / 2 + offset;
     if (imageHeight > 0) {
-        images->Draw(canvas, (client.Width() - images->Width()) / 2 + offset, y, m_imageIndex, Enabled());
+        images->Draw(canvas, (face.Width() - images->Width()) / 2 + offset, y, m_imageIndex, Enabled());
         y += imageHeight;
     }
     if (captions) {
         canvas->Brush()->SetStyle(bsClear);
-        canvas->TextOut((client.Width() - canvas->TextWidth(m_text)) / 2 + offset, y, m_text);
+        canvas->TextOut((face.Width() - canvas->TextWidth(m_text)) / 2 + offset, y, m_text);
         canvas->Brush()->SetStyle(bsSolid);
     }
 }

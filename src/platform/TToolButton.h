@@ -4,13 +4,16 @@
 
 namespace kvtr {
 
+class TPopupMenu;
+
 enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
 inline constexpr const char* ToolButtonStyleNames[] = {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"};
 inline constexpr EnumType ToolButtonStyleType{"TToolButtonStyle", ToolButtonStyleNames};
 
 /// A button of a tool bar: the tool bar places it and gives it its picture (Images[ImageIndex]).
 /// A tbsCheck button stays down after a click; Grouped check buttons side by side form a group
-/// of which only one is down.
+/// of which only one is down. A tbsDropDown button has an arrow part on its right: a click there
+/// shows DropdownMenu below the button, a click on the rest is a plain click.
 class KVTR_API TToolButton : public TGraphicControl {
     KVTR_PUBLISHED
 public:
@@ -25,6 +28,12 @@ public:
     void SetDown(bool down);
     bool Grouped() const { return m_grouped; }
     void SetGrouped(bool grouped) { m_grouped = grouped; }
+    TPopupMenu* DropdownMenu() const { return m_dropdownMenu; }
+    void SetDropdownMenu(TPopupMenu* menu);
+    /// Shows DropdownMenu below the button; false when there is none.
+    bool CheckMenuDropdown();
+    /// The width of the arrow part of a tbsDropDown button.
+    static constexpr int DropDownWidth = 13;
     void SetParent(TWinControl* parent) override;
 
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -33,6 +42,7 @@ public:
 
 protected:
     void Paint() override;
+    void Notification(TComponent* component, TOperation operation) override;
     void TextChanged() override;
 
 private:
@@ -44,6 +54,8 @@ private:
     bool m_down = false;
     bool m_grouped = false;
     bool m_pressed = false;
+    bool m_arrowPressed = false;
+    TPopupMenu* m_dropdownMenu = nullptr;
 };
 
 } // namespace kvtr

@@ -2,6 +2,7 @@
 
 #include "platform/Keys.h"
 #include "platform/TBitBtn.h"
+#include "platform/TMemo.h"
 #include "platform/TPageControl.h"
 
 using namespace kvtr;
@@ -239,6 +240,40 @@ TEST_F(GeneFormTest, EnterMovesToTheNextControlOrFromAPageEndToTheNextPage)
     // The last page has no next page: Enter on a page end stays.
     frm->PageEndControls.push_back(frm->edPrintDate);
     frm->SimulateKey(VK_RETURN);
+    EXPECT_EQ(frm->pgOption->ActivePageIndex(), 1);
+}
+
+TEST_F(GeneFormTest, EnterInAMemoMakesANewLineOnItsFirstTwoLinesOnly)
+{
+    auto* memo = new TMemo(frm);
+    memo->SetName("mmNote");
+    memo->SetParent(frm->tsOption1);
+    memo->SetBounds(60, 70, 120, 60);
+    memo->SetTabOrder(0);
+    memo->Lines()->SetText("one\r\ntwo\r\nthree");
+    ASSERT_TRUE(Init());
+    ShowForm();
+    memo->SetFocus();
+    for (int line : {0, 1}) {
+        memo->SetCaretPos(Point(0, line));
+        char key = VK_RETURN;
+        frm->FormKeyPress(frm, key);
+        EXPECT_EQ(key, VK_RETURN) << "line " << line << ": the memo keeps the Enter";
+        EXPECT_EQ(frm->ActiveControl(), memo);
+    }
+    memo->SetCaretPos(Point(2, 2));
+    EXPECT_EQ(memo->CaretPos().Y, 2);
+    char key = VK_RETURN;
+    frm->FormKeyPress(frm, key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(frm->ActiveControl(), frm->me01);
+
+    // On a page end, Enter from the third line goes to the next page.
+    frm->PageEndControls.push_back(memo);
+    memo->SetFocus();
+    memo->SetCaretPos(Point(0, 2));
+    key = VK_RETURN;
+    frm->FormKeyPress(frm, key);
     EXPECT_EQ(frm->pgOption->ActivePageIndex(), 1);
 }
 

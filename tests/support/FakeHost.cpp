@@ -118,6 +118,11 @@ FakeReportServer::FakeReportServer()
                            VarArrayOf({Variant(0)})});
     });
     AddMethod("SQLType", [](std::vector<Variant>&) { return Variant(0); });
+    Records = VarArrayOf({VarArrayOf({Variant("NCONDITION")}), VarArrayCreate(0, -1)});
+    AddMethod("AS_GetRecords", [this](std::vector<Variant>& args) {
+        Calls.push_back({"AS_GetRecords", args});
+        return Records;
+    });
 }
 
 } // namespace kvtr::test

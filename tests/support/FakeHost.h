@@ -66,6 +66,8 @@ public:
     FakeReportServer();
     bool Fails = false;
     std::vector<FakeCall> Calls;
+    /// What AS_GetRecords delivers: [[field names], [[values] ...]].
+    Variant Records;
 };
 
 } // namespace kvtr::test
