@@ -16,6 +16,7 @@
 //   expect PATH VALUE     stop with an error unless the property holds VALUE
 //   print PATH            write the property's value to the log
 //   wait                  let pending window messages run
+//   snapshot FILE         save a picture of the form as it looks now (PNG)
 //
 // Answers must come before the command that opens their dialog.
 

@@ -12,6 +12,8 @@
 
 #include <kvtr/Exception.h>
 
+#include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <cctype>
@@ -144,6 +146,8 @@ void ScriptRunner::Execute(TForm& form, const ScriptLine& line)
         Print(form, line.Words[0]);
     else if (c == "wait")
         Application->ProcessMessages();
+    else if (c == "snapshot")
+        Snapshot(form, line.Words[0]);
 }
 
 void ScriptRunner::Set(TForm& form, const ScriptLine& line)
@@ -268,6 +272,15 @@ void ScriptRunner::Print(TForm& form, const std::string& path)
     if (property.empty())
         property = "Text";
     m_log << path << " = " << AnsiToUtf8(GetPropValue(component, property).ToString()) << "\n";
+}
+
+void ScriptRunner::Snapshot(TForm& form, const std::string& file)
+{
+    Application->ProcessMessages();
+    QWidget* window = form.Widget();
+    if (!window->grab().save(QString::fromStdString(file), "PNG"))
+        throw Exception("the picture of the form could not be saved to " + file);
+    m_log << "snapshot: " << file << "\n";
 }
 
 } // namespace kvtr::host

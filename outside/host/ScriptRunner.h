@@ -47,6 +47,7 @@ private:
     void Answer(const ScriptLine& line);
     void Expect(TForm& form, const ScriptLine& line);
     void Print(TForm& form, const std::string& path);
+    void Snapshot(TForm& form, const std::string& file);
 
     ScriptedDialogDriver& m_driver;
     std::vector<ScriptLine> m_script;

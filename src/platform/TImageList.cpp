@@ -7,6 +7,21 @@
 
 namespace kvtr {
 
+namespace {
+
+// A mask that shows the pixels of cell for which shown(pixel) holds. Built from an alpha
+// channel: the colour table of a bitmap made that way says plainly which bit is opaque.
+QBitmap MaskWhere(const QImage& cell, const std::function<bool(QRgb)>& shown)
+{
+    QImage alpha(cell.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            alpha.setPixel(x, y, shown(cell.pixel(x, y)) ? 0xFF000000u : 0x00000000u);
+    return QBitmap::fromImage(alpha.createAlphaMask());
+}
+
+} // namespace
+
 const PropertyTable& TImageList::Published()
 {
     static const PropertyTable table = PropertyTable::Derive("TImageList", TComponent::Published(), {
@@ -68,7 +83,7 @@ int TImageList::Add(const TBitmap* image, const TBitmap* mask)
     int cellIndex = 0;
     return AddCells(image->Image(), [&](const QImage&) {
         const QImage cell = maskImage.copy(cellIndex++ * m_width, 0, m_width, m_height);
-        return QBitmap::fromImage(cell.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskOutColor));
+        return MaskWhere(cell, [](QRgb pixel) { return (pixel & 0xFFFFFF) != 0xFFFFFF; });
     });
 }
 
@@ -77,7 +92,9 @@ int TImageList::AddMasked(const TBitmap* image, TColor maskColor)
     if (!image || image->Empty())
         return -1;
     const QRgb key = ToQColor(maskColor).rgb();
-    return AddCells(image->Image(), [key](const QImage& cell) { return QBitmap::fromImage(cell.createMaskFromColor(key, Qt::MaskOutColor)); });
+    return AddCells(image->Image(), [key](const QImage& cell) {
+        return MaskWhere(cell, [key](QRgb pixel) { return (pixel & 0xFFFFFF) != (key & 0xFFFFFF); });
+    });
 }
 
 void TImageList::Delete(int index)
