@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -127,6 +128,18 @@ TEST_F(HostTest, CancelSubmitsNothing)
     ASSERT_EQ(run.Exit, ExitOk) << run.Err;
     EXPECT_NE(run.Out.find("\"resultCode\":2"), std::string::npos) << run.Out;
     EXPECT_TRUE(JobsIn(Home).empty());
+}
+
+TEST_F(HostTest, ASnapshotSavesThePictureOfTheFormAsItIs)
+{
+    const std::string picture = Home.File("form.png");
+    const std::string script = Home.Write("snap.script", "snapshot " + picture + "\nclick btnCancel\n");
+    const HostRun run = RunHost({"--home", Home.Path(), "--script", script});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err;
+    const QImage image(QString::fromStdString(picture), "PNG");
+    ASSERT_FALSE(image.isNull()) << run.Err;
+    EXPECT_GE(image.width(), 509);
+    EXPECT_GE(image.height(), 300);
 }
 
 TEST_F(HostTest, FailuresAreReportedWithTheirExitCodeAndQueueNothing)
