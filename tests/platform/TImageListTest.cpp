@@ -11,61 +11,59 @@ using namespace kvtr;
 
 namespace {
 
-/// Two 4 x 4 cells on fuchsia: the first with a blue pixel at (1, 1), the second with a red one at (2, 2).
-void PaintCells(TBitmap& picture)
-{
-    picture.SetSize(8, 4);
-    picture.Image().fill(QColor(255, 0, 255));
-    picture.Image().setPixel(1, 1, qRgb(0, 0, 255));
-    picture.Image().setPixel(6, 2, qRgb(255, 0, 0));
-}
+/// A list of 4 x 4 images and a picture of two cells on fuchsia: the first with a blue pixel at
+/// (1, 1), the second with a red one at (2, 2).
+class TImageListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::EnsureApplication();
+        List.SetWidth(4);
+        List.SetHeight(4);
+        Picture.SetSize(8, 4);
+        Picture.Image().fill(QColor(255, 0, 255));
+        Picture.Image().setPixel(1, 1, qRgb(0, 0, 255));
+        Picture.Image().setPixel(6, 2, qRgb(255, 0, 0));
+    }
 
-/// What cell index of list looks like drawn on white.
-QImage Drawn(const TImageList& list, int index)
-{
-    TBitmap target(4, 4);
-    target.Image().fill(Qt::white);
-    list.Draw(target.Canvas(), 0, 0, index);
-    return target.Image();
-}
+    /// What cell index of the list looks like drawn on white.
+    QImage Drawn(int index) const
+    {
+        TBitmap target(4, 4);
+        target.Image().fill(Qt::white);
+        List.Draw(target.Canvas(), 0, 0, index);
+        return target.Image();
+    }
+
+    TImageList List{nullptr};
+    TBitmap Picture;
+};
 
 } // namespace
 
-TEST(TImageList, MaskedPicturesDrawTheirPixelsAndLeaveTheMaskColourOut)
+TEST_F(TImageListTest, MaskedPicturesDrawTheirPixelsAndLeaveTheMaskColourOut)
 {
-    test::EnsureApplication();
-    TImageList list(nullptr);
-    list.SetWidth(4);
-    list.SetHeight(4);
-    TBitmap picture;
-    PaintCells(picture);
-    ASSERT_EQ(list.AddMasked(&picture, clFuchsia), 0);
-    ASSERT_EQ(list.Count(), 2);
+    ASSERT_EQ(List.AddMasked(&Picture, clFuchsia), 0);
+    ASSERT_EQ(List.Count(), 2);
 
-    const QImage first = Drawn(list, 0);
+    const QImage first = Drawn(0);
     EXPECT_EQ(first.pixel(1, 1), qRgb(0, 0, 255));
     EXPECT_EQ(first.pixel(0, 0), qRgb(255, 255, 255)) << "the mask colour is not drawn";
-    const QImage second = Drawn(list, 1);
+    const QImage second = Drawn(1);
     EXPECT_EQ(second.pixel(2, 2), qRgb(255, 0, 0));
     EXPECT_EQ(second.pixel(3, 3), qRgb(255, 255, 255));
 }
 
-TEST(TImageList, AMaskPictureDrawsItsBlackPixelsOnly)
+TEST_F(TImageListTest, AMaskPictureDrawsItsBlackPixelsOnly)
 {
-    test::EnsureApplication();
-    TImageList list(nullptr);
-    list.SetWidth(4);
-    list.SetHeight(4);
-    TBitmap picture;
-    PaintCells(picture);
     TBitmap mask;
     mask.SetSize(8, 4);
     mask.Image().fill(Qt::white);
     mask.Image().setPixel(1, 1, qRgb(0, 0, 0));
-    ASSERT_EQ(list.Add(&picture, &mask), 0);
+    ASSERT_EQ(List.Add(&Picture, &mask), 0);
 
-    const QImage first = Drawn(list, 0);
+    const QImage first = Drawn(0);
     EXPECT_EQ(first.pixel(1, 1), qRgb(0, 0, 255));
     EXPECT_EQ(first.pixel(2, 2), qRgb(255, 255, 255));
-    EXPECT_EQ(Drawn(list, 1).pixel(2, 2), qRgb(255, 255, 255)) << "the second cell's mask is all white";
+    EXPECT_EQ(Drawn(1).pixel(2, 2), qRgb(255, 255, 255)) << "the second cell's mask is all white";
 }
