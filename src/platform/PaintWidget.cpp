@@ -1,5 +1,8 @@
 #include "PaintWidget.h"
 
+#include "TCanvas.h"
+#include "TControl.h"
+
 #include <QPainter>
 
 namespace kvtr {
@@ -8,6 +11,22 @@ PaintWidget::PaintWidget(PaintFunction paint, bool takesFocus)
     : m_paint(std::move(paint))
 {
     setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+PaintWidget* PaintWidget::ForCanvas(TControl* control, TCanvas* canvas, std::function<void()> paint, bool takesFocus)
+{
+    return new PaintWidget([guard = TComponentGuard<TControl>(control), canvas, paint = std::move(paint)](QPainter& painter) {
+        TControl* self = guard.Get();
+        if (!self)
+            return;
+        canvas->BeginPainter(&painter);
+        canvas->Brush()->SetColor(self->Color());
+        try {
+            paint();
+        } catch (...) {
+        }
+        canvas->EndPainter();
+    }, takesFocus);
 }
 
 void PaintWidget::paintEvent(QPaintEvent*)

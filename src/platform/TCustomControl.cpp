@@ -2,8 +2,6 @@
 
 #include "PaintWidget.h"
 
-#include <QPainter>
-
 namespace kvtr {
 
 const PropertyTable& TCustomControl::Published()
@@ -22,19 +20,7 @@ TCustomControl::~TCustomControl() = default;
 
 QWidget* TCustomControl::CreateWidget()
 {
-    return new PaintWidget([guard = TComponentGuard<TCustomControl>(this)](QPainter& painter) {
-        TCustomControl* self = guard.Get();
-        if (!self)
-            return;
-        self->m_canvas.BeginPainter(&painter);
-        self->m_canvas.Brush()->SetColor(self->Color());
-        try {
-            self->Paint();
-        } catch (...) {
-            // A paint event cannot report an error; the control stays as far as it was drawn.
-        }
-        self->m_canvas.EndPainter();
-    }, true);
+    return PaintWidget::ForCanvas(this, &m_canvas, [this] { Paint(); }, true);
 }
 
 void TCustomControl::FontChanged()

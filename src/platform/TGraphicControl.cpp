@@ -2,8 +2,6 @@
 
 #include "PaintWidget.h"
 
-#include <QPainter>
-
 namespace kvtr {
 
 const PropertyTable& TGraphicControl::Published()
@@ -22,19 +20,7 @@ TGraphicControl::~TGraphicControl() = default;
 
 QWidget* TGraphicControl::CreateWidget()
 {
-    return new PaintWidget([guard = TComponentGuard<TGraphicControl>(this)](QPainter& painter) {
-        TGraphicControl* self = guard.Get();
-        if (!self)
-            return;
-        self->m_canvas.BeginPainter(&painter);
-        self->m_canvas.Brush()->SetColor(self->Color());
-        try {
-            self->Paint();
-        } catch (...) {
-            // A paint event cannot report an error; the control stays as far as it was drawn.
-        }
-        self->m_canvas.EndPainter();
-    }, false);
+    return PaintWidget::ForCanvas(this, &m_canvas, [this] { Paint(); }, false);
 }
 
 void TGraphicControl::FontChanged()
