@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -90,6 +91,21 @@ public:
     double ToDate() const;
     std::shared_ptr<IAutomation> ToObject() const;
 
+    /// The held byte string itself, to read it without a copy; nullptr when the value holds
+    /// anything else (no conversion is made).
+    const AnsiString* StringPtr() const noexcept { return std::get_if<AnsiString>(&m_value); }
+    /// The held array without the check of Array(); nullptr when the value is not an array.
+    VariantArray* ArrayPtr() noexcept
+    {
+        ArrayBox* box = std::get_if<ArrayBox>(&m_value);
+        return box ? box->array.get() : nullptr;
+    }
+    const VariantArray* ArrayPtr() const noexcept
+    {
+        const ArrayBox* box = std::get_if<ArrayBox>(&m_value);
+        return box ? box->array.get() : nullptr;
+    }
+
     // Array access. Raise EVariantError when the value is not an array or the index is out of bounds.
     const VariantArray& Array() const;
     VariantArray& Array();
@@ -167,6 +183,8 @@ public:
     VariantArray(int low, int high);
     /// A two-dimensional array [low1..high1, low2..high2].
     VariantArray(int low1, int high1, int low2, int high2);
+    /// A one-dimensional array [0..size-1] that takes over items.
+    explicit VariantArray(std::vector<Variant>&& items);
 
     int DimCount() const;
     int LowBound(int dim = 1) const;
@@ -178,6 +196,11 @@ public:
     const Variant& operator[](int index) const;
     Variant& At(int i, int j);
     const Variant& At(int i, int j) const;
+
+    /// Every element in storage order (row by row in two dimensions), for loops that visit them
+    /// all without the bounds checks of operator[] and At.
+    std::span<Variant> Items() noexcept { return m_items; }
+    std::span<const Variant> Items() const noexcept { return m_items; }
 
     /// Changes the upper bound of the last dimension, keeping the elements that remain.
     void Redim(int high);
@@ -196,6 +219,8 @@ KVTR_API Variant VarArrayCreate(int low, int high);
 /// VarArrayOf([...]): a zero-based one-dimensional array of the given values.
 KVTR_API Variant VarArrayOf(std::initializer_list<Variant> values);
 KVTR_API Variant VarArrayOf(const std::vector<Variant>& values);
+/// The same, taking over the values without copying them.
+KVTR_API Variant VarArrayOf(std::vector<Variant>&& values);
 
 /// VarIsArray / VarIsEmpty / VarIsNull as free functions.
 KVTR_API bool VarIsArray(const Variant& v);

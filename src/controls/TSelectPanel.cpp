@@ -764,22 +764,25 @@ Variant TSelectPanel::ValueRow() const
     const bool range = m_style == sp_Range || (m_style == sp_UserChoice && m_userChoice);
     if (range)
         return VarArrayOf({Variant(AnsiString(1, RangeMarker)), Variant(BeginText()), Variant(FinalText())});
-    // Built straight from the items: a long list goes with every request.
+    // Built straight from the items: a long list goes with every request, so every cell is
+    // written once into an array that then takes the cells over.
     const TListItems* items = m_listBox->Items();
     const int count = items->Count();
-    VariantArray row(0, count);
-    row[0] = AnsiString(1, ListMarker);
+    std::vector<Variant> row;
+    row.reserve(std::size_t(count) + 1);
+    row.emplace_back(AnsiString(1, ListMarker));
     for (int i = 0; i < count; ++i) {
         const TListItem* item = items->Item(i);
         const TStrings* subItems = item->SubItems();
         const int columns = subItems->Count();
-        VariantArray cells(0, columns);
-        cells[0] = item->Caption();
+        std::vector<Variant> cells;
+        cells.reserve(std::size_t(columns) + 1);
+        cells.emplace_back(item->Caption());
         for (int c = 0; c < columns; ++c)
-            cells[c + 1] = subItems->Get(c);
-        row[i + 1] = Variant(std::move(cells));
+            cells.emplace_back(subItems->Get(c));
+        row.emplace_back(VariantArray(std::move(cells)));
     }
-    return Variant(std::move(row));
+    return VarArrayOf(std::move(row));
 }
 
 // ---- children's events ----

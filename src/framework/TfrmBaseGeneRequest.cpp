@@ -76,13 +76,12 @@ bool TfrmBaseGene::BuildRequest()
     if (!FillEnvironment(env, a) || !rowsComplete(env, a, "sEnvSetting", "环境设置"))
         return false;
 
-    // Without a data conversion the rows go as they are (a copy of a long list costs as much as
-    // converting it).
-    const bool convert = DataConversion() != cmNone;
+    // The rows are handed over to the conversion: when it changes nothing they go as they are,
+    // as a copy of a long list would cost as much as converting it.
     VariantArray request(0, 2);
     request[0] = std::move(env);
-    request[1] = convert ? VxConverter->InterfaceToData(texts) : std::move(texts);
-    request[2] = convert ? VxConverter->InterfaceToData(values) : std::move(values);
+    request[1] = VxConverter->InterfaceToData(std::move(texts));
+    request[2] = VxConverter->InterfaceToData(std::move(values));
     Request = Variant(std::move(request));
     return true;
 }

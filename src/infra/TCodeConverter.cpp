@@ -6,12 +6,19 @@
 #include "platform/TForm.h"
 
 #include <memory>
+#include <utility>
 
 namespace kvtr {
 
 namespace {
 constexpr const char* DesignTypeNames[] = {"dtClient", "dtServer"};
 constexpr EnumType DesignTypeType{"TDesignType", DesignTypeNames};
+
+// Whether converting value by mode gives it back unchanged.
+bool LeavesAsIs(TConvertMode mode, bool hasTranslator, const Variant& value)
+{
+    return mode == cmNone || !hasTranslator || value.IsEmptyOrNull();
+}
 } // namespace
 
 const PropertyTable& TCodeConverter::Published()
@@ -67,7 +74,7 @@ AnsiString TCodeConverter::ConvertText(TConvertMode mode, const AnsiString& text
 
 Variant TCodeConverter::ConvertValue(TConvertMode mode, const Variant& value) const
 {
-    if (mode == cmNone || !m_hasTranslator || value.IsEmptyOrNull())
+    if (LeavesAsIs(mode, m_hasTranslator, value))
         return value;
     if (value.IsArray())
         return ConvertArray(mode, value);
@@ -121,6 +128,15 @@ Variant TCodeConverter::InterfaceToData(const Variant& value) const
     } catch (const std::exception&) {
         return value; // a value that cannot be converted is sent as it is
     }
+}
+
+Variant TCodeConverter::InterfaceToData(Variant&& value) const
+{
+    // A request's rows can be long: the copy that the conversion returns is made only when the
+    // conversion changes something.
+    if (LeavesAsIs(Opposite(DataConversion), m_hasTranslator, value))
+        return std::move(value);
+    return InterfaceToData(std::as_const(value));
 }
 
 AnsiString TCodeConverter::GBToBig5(const AnsiString& text) const

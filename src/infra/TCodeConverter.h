@@ -39,6 +39,9 @@ public:
     Variant InterfaceToText(const Variant& value) const;
     Variant DataToInterface(const Variant& value) const;
     Variant InterfaceToData(const Variant& value) const;
+    /// The same for a value the caller gives up: when nothing would change it, it comes back
+    /// itself instead of a copy.
+    Variant InterfaceToData(Variant&& value) const;
     /// Text conversions of the library; the text unchanged while no library is loaded.
     AnsiString GBToBig5(const AnsiString& text) const;
     AnsiString Big5ToGB(const AnsiString& text) const;

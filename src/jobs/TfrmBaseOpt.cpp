@@ -121,35 +121,32 @@ const char* SavedProperty(const TWinControl* control)
     return nullptr;
 }
 
+// Code page 936 keeps ASCII as it is, so most codes and numbers need no converter.
+WideString Read936(const AnsiString& bytes)
+{
+    unsigned char high = 0;
+    for (const char c : bytes)
+        high |= static_cast<unsigned char>(c);
+    return high < 0x80 ? WideString(bytes.begin(), bytes.end()) : CodePageToWide(bytes, 936);
+}
+
 // Re-reads the strings of value in place as code page 936 text; byte strings hold the bytes as
-// typed, wide strings the machine code page's reading of them.
+// typed, wide strings the machine code page's reading of them. A request can hold a list of
+// many thousand rows, so the bytes are read where they are held and arrays are walked without
+// copying or checking each index.
 void ReadStringsAs936(Variant& value)
 {
-    switch (value.Type()) {
-    case VarType::String: {
-        const AnsiString bytes = value.ToString();
-        // Code page 936 keeps ASCII as it is; most codes and numbers need no converter.
-        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-        value = Variant(ascii ? WideString(bytes.begin(), bytes.end()) : CodePageToWide(bytes, 936));
-        break;
-    }
-    case VarType::OleStr:
-        value = VariantFromCodePage(value, 936);
-        break;
-    case VarType::Array: {
-        VariantArray& array = value.Array();
-        if (array.DimCount() == 2) {
-            for (int i = array.LowBound(1); i <= array.HighBound(1); ++i)
-                for (int j = array.LowBound(2); j <= array.HighBound(2); ++j)
-                    ReadStringsAs936(array.At(i, j));
-        } else {
-            for (int i = array.LowBound(); i <= array.HighBound(); ++i)
-                ReadStringsAs936(array[i]);
+    if (VariantArray* array = value.ArrayPtr()) {
+        for (Variant& item : array->Items()) {
+            if (const AnsiString* bytes = item.StringPtr())
+                item = Variant(Read936(*bytes));
+            else
+                ReadStringsAs936(item);
         }
-        break;
-    }
-    default:
-        break;
+    } else if (const AnsiString* bytes = value.StringPtr()) {
+        value = Variant(Read936(*bytes));
+    } else if (value.IsWide()) {
+        value = VariantFromCodePage(value, 936);
     }
 }
 

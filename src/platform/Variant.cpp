@@ -596,6 +596,14 @@ VariantArray::VariantArray(int low1, int high1, int low2, int high2)
     m_items.resize(std::size_t(Count(1)) * std::size_t(Count(2)));
 }
 
+VariantArray::VariantArray(std::vector<Variant>&& items)
+    : m_items(std::move(items))
+{
+    if (m_items.size() > std::size_t(std::numeric_limits<int>::max()))
+        throw EVariantError("Variant array bounds error");
+    m_high[0] = int(m_items.size()) - 1;
+}
+
 int VariantArray::DimCount() const { return m_dims; }
 
 int VariantArray::LowBound(int dim) const
@@ -691,6 +699,11 @@ Variant VarArrayOf(const std::vector<Variant>& values)
     for (std::size_t i = 0; i < values.size(); ++i)
         array[int(i)] = values[i];
     return Variant(std::move(array));
+}
+
+Variant VarArrayOf(std::vector<Variant>&& values)
+{
+    return Variant(VariantArray(std::move(values)));
 }
 
 bool VarIsArray(const Variant& v)

@@ -95,6 +95,38 @@ protected:
 
 } // namespace
 
+namespace {
+// The conversion for the server, reached from a class of its own so that no form is needed.
+struct ServerText : TfrmBaseOpt {
+    using TfrmBaseOpt::RequestToServerText;
+};
+} // namespace
+
+TEST(RequestToServerTextTest, EveryStringIsReadAsCodePage936AtAnyDepth)
+{
+    Variant grid(VariantArray(0, 1, 0, 1));
+    grid.At(0, 0) = "r0";
+    grid.At(0, 1) = 7;
+    grid.At(1, 0) = "品号";
+    const Variant request = VarArrayOf({
+        VarArrayOf({Variant("KVTR58"), Variant(12), Variant::FromDate(38126.5), Variant::Null()}),
+        VarArrayOf({Variant("\x05"), VarArrayOf({Variant("ITEM-1"), Variant("主件品号 1")}), VarArrayOf({Variant("")})}),
+        grid,
+        Variant(u"宽字"),
+    });
+    Variant wideGrid(VariantArray(0, 1, 0, 1));
+    wideGrid.At(0, 0) = u"r0";
+    wideGrid.At(0, 1) = 7;
+    wideGrid.At(1, 0) = u"品号";
+    const Variant expect = VarArrayOf({
+        VarArrayOf({Variant(u"KVTR58"), Variant(12), Variant::FromDate(38126.5), Variant::Null()}),
+        VarArrayOf({Variant(u"\x05"), VarArrayOf({Variant(u"ITEM-1"), Variant(u"主件品号 1")}), VarArrayOf({Variant(u"")})}),
+        wideGrid,
+        Variant(u"宽字"),
+    });
+    EXPECT_EQ(ServerText::RequestToServerText(request), expect);
+}
+
 TEST_F(OptFormTest, InitialisationReadsTheServerAndStartsWithTheWorkQueue)
 {
     EXPECT_EQ(frm->SqlType, 1);

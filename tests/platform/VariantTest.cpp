@@ -213,6 +213,36 @@ TEST(VariantTest, TwoDimensionalArraysIndexByRowAndColumn)
     EXPECT_THROW(grid.HighBound(3), EVariantError);
 }
 
+TEST(VariantTest, ArraysTakeOverVectorsAndShowTheirItemsInPlace)
+{
+    std::vector<Variant> items{Variant("a"), Variant(2), VarArrayOf({"x"})};
+    Variant list = VarArrayOf(std::move(items));
+    EXPECT_EQ(list, VarArrayOf({Variant("a"), Variant(2), VarArrayOf({"x"})}));
+    EXPECT_EQ(Variant(VariantArray(std::vector<Variant>())).HighBound(), -1);
+
+    // The held byte string and array are reached where they are; no other kind is converted.
+    const AnsiString* held = list[0].StringPtr();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(*held, "a");
+    EXPECT_EQ(Variant(u"a").StringPtr(), nullptr);
+    EXPECT_EQ(list[1].StringPtr(), nullptr);
+    EXPECT_EQ(list.ArrayPtr(), &list.Array());
+    EXPECT_EQ(list[0].ArrayPtr(), nullptr);
+
+    // Items run row by row and write into the array.
+    Variant grid(VariantArray(0, 1, 1, 3));
+    for (int i = 0; i <= 1; ++i)
+        for (int j = 1; j <= 3; ++j)
+            grid.At(i, j) = i * 10 + j;
+    std::vector<int> order;
+    for (Variant& item : grid.Array().Items()) {
+        order.push_back(item.ToInt());
+        item = 0;
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 11, 12, 13}));
+    EXPECT_EQ(grid.At(1, 2), Variant(0));
+}
+
 TEST(VariantTest, RedimKeepsTheElementsThatRemain)
 {
     Variant list = VarArrayOf({"a", "b", "c"});
