@@ -12,20 +12,6 @@
 
 namespace kvtr::host {
 
-namespace {
-
-template <typename T>
-T* Make(TForm* form, const char* name, int left, int top, int width, int height)
-{
-    T* control = new T(form);
-    control->SetName(name);
-    control->SetParent(form);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-} // namespace
-
 const PropertyTable& TfrmHostCalendar::Published()
 {
     static const PropertyTable table = PropertyTable::Derive("TfrmHostCalendar", TForm::Published(), {});
@@ -41,11 +27,11 @@ TfrmHostCalendar::TfrmHostCalendar(TComponent* owner)
     SetBorderStyle(bsDialog);
     SetClientWidth(300);
     SetClientHeight(270);
-    btnPrev = Make<TButton>(this, "btnPrev", 8, 8, 30, 24);
+    btnPrev = Make<TButton>(this, this, "btnPrev", 8, 8, 30, 24);
     btnPrev->SetCaption("<");
     btnPrev->SetOnClick(TNotifyEvent(this, &TfrmHostCalendar::btnPrevClick));
-    lblMonth = Make<TLabel>(this, "lblMonth", 100, 12, 120, 17);
-    btnNext = Make<TButton>(this, "btnNext", 262, 8, 30, 24);
+    lblMonth = Make<TLabel>(this, this, "lblMonth", 100, 12, 120, 17);
+    btnNext = Make<TButton>(this, this, "btnNext", 262, 8, 30, 24);
     btnNext->SetCaption(">");
     btnNext->SetOnClick(TNotifyEvent(this, &TfrmHostCalendar::btnNextClick));
 
@@ -56,14 +42,14 @@ TfrmHostCalendar::TfrmHostCalendar(TComponent* owner)
     QObject::connect(m_calendar, &QCalendarWidget::currentPageChanged, [this](int, int) { ShowHeading(); });
     QObject::connect(m_calendar, &QCalendarWidget::activated, [this](QDate) { SetModalResult(mrOk); });
 
-    btnToday = Make<TButton>(this, "btnToday", 8, 238, 70, 26);
+    btnToday = Make<TButton>(this, this, "btnToday", 8, 238, 70, 26);
     btnToday->SetCaption("今天");
     btnToday->SetOnClick(TNotifyEvent(this, &TfrmHostCalendar::btnTodayClick));
-    btnOk = Make<TButton>(this, "btnOk", 132, 238, 76, 26);
+    btnOk = Make<TButton>(this, this, "btnOk", 132, 238, 76, 26);
     btnOk->SetCaption("确定");
     btnOk->SetModalResult(mrOk);
     btnOk->SetDefault(true);
-    btnCancel = Make<TButton>(this, "btnCancel", 216, 238, 76, 26);
+    btnCancel = Make<TButton>(this, this, "btnCancel", 216, 238, 76, 26);
     btnCancel->SetCaption("取消");
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);

@@ -17,20 +17,6 @@
 
 namespace kvtr::host {
 
-namespace {
-
-template <typename T>
-T* Make(TForm* form, const char* name, int left, int top, int width, int height)
-{
-    T* control = new T(form);
-    control->SetName(name);
-    control->SetParent(form);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-} // namespace
-
 const PropertyTable& TfrmHostLookup::Published()
 {
     static const PropertyTable table = PropertyTable::Derive("TfrmHostLookup", TForm::Published(), {});
@@ -52,22 +38,22 @@ TfrmHostLookup::TfrmHostLookup(TComponent* owner, const demodb::MasterData& mast
 
 void TfrmHostLookup::BuildControls()
 {
-    auto* label = Make<TLabel>(this, "lblFilter", 10, 14, 60, 17);
+    auto* label = Make<TLabel>(this, this, "lblFilter", 10, 14, 60, 17);
     label->SetCaption("查找:");
-    edFilter = Make<TEdit>(this, "edFilter", 70, 10, 300, 22);
+    edFilter = Make<TEdit>(this, this, "edFilter", 70, 10, 300, 22);
     edFilter->SetOnChange(TNotifyEvent(this, &TfrmHostLookup::edFilterChange));
-    lblCount = Make<TLabel>(this, "lblCount", 380, 14, 170, 17);
-    lvRows = Make<TListView>(this, "lvRows", 10, 40, 540, 312);
+    lblCount = Make<TLabel>(this, this, "lblCount", 380, 14, 170, 17);
+    lvRows = Make<TListView>(this, this, "lvRows", 10, 40, 540, 312);
     lvRows->SetViewStyle(vsReport);
     lvRows->SetRowSelect(true);
     lvRows->SetReadOnly(true);
     lvRows->SetHideSelection(false);
     lvRows->SetOnDblClick(TNotifyEvent(this, &TfrmHostLookup::lvRowsDblClick));
-    btnOk = Make<TButton>(this, "btnOk", 380, 364, 80, 26);
+    btnOk = Make<TButton>(this, this, "btnOk", 380, 364, 80, 26);
     btnOk->SetCaption("确定");
     btnOk->SetModalResult(mrOk);
     btnOk->SetDefault(true);
-    btnCancel = Make<TButton>(this, "btnCancel", 470, 364, 80, 26);
+    btnCancel = Make<TButton>(this, this, "btnCancel", 470, 364, 80, 26);
     btnCancel->SetCaption("取消");
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);

@@ -36,17 +36,6 @@ namespace kvtr {
 
 namespace {
 
-template <typename T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name)
-{
-    T* component = new T(owner);
-    component->SetName(name);
-    if constexpr (std::is_base_of_v<TControl, T>)
-        if (parent)
-            component->SetParent(parent);
-    return component;
-}
-
 // Reads one host parameter as text; a missing or unreadable element leaves the field as it was.
 void ReadParam(const Variant& params, int index, AnsiString& field)
 {

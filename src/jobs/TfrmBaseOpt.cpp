@@ -25,24 +25,11 @@
 #include "platform/TSpeedButton.h"
 #include "platform/TTabSheet.h"
 
-#include <QPoint>
 #include <algorithm>
-#include <QWidget>
 
 namespace kvtr {
 
 namespace {
-
-template <typename T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name)
-{
-    T* component = new T(owner);
-    component->SetName(name);
-    if constexpr (std::is_base_of_v<TControl, T>)
-        if (parent)
-            component->SetParent(parent);
-    return component;
-}
 
 TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* caption, int left, int top)
 {
@@ -728,11 +715,9 @@ void TfrmBaseOpt::edDateExit(TObject*)
 
 void TfrmBaseOpt::btnSpdClick(TObject*)
 {
-    QPoint at(btnOk->Left(), btnOk->Top() + btnOk->Height());
-    if (btnOk->HasWidget())
-        at = btnOk->Widget()->mapToGlobal(QPoint(0, btnOk->Height()));
+    const TPoint at = btnOk->ClientToScreen(Point(0, btnOk->Height()));
     pmOKExit->SetPopupComponent(btnOk);
-    pmOKExit->Popup(at.x(), at.y());
+    pmOKExit->Popup(at.X, at.Y);
 }
 
 void TfrmBaseOpt::miOKExitClick(TObject*)

@@ -242,4 +242,26 @@ private:
     TMouseMoveEvent m_onMouseMove;
 };
 
+/// Makes a component of class T owned by owner and named name; a control is also placed on parent
+/// (when given). How forms build the components they were designed with.
+template <typename T>
+T* Make(TComponent* owner, TWinControl* parent, const char* name)
+{
+    T* component = new T(owner);
+    component->SetName(name);
+    if constexpr (std::is_base_of_v<TControl, T>)
+        if (parent)
+            component->SetParent(parent);
+    return component;
+}
+
+/// The same for a control, placed at (left, top) with that size.
+template <typename T>
+T* Make(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
+{
+    T* control = Make<T>(owner, parent, name);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
 } // namespace kvtr

@@ -21,16 +21,6 @@ namespace kvtr {
 
 namespace {
 
-template <typename T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name)
-{
-    T* component = new T(owner);
-    component->SetName(name);
-    if (parent)
-        component->SetParent(parent);
-    return component;
-}
-
 Variant TextRow(const AnsiString& caption, const char* name)
 {
     return VarArrayOf({Variant(caption), Variant(name)});

@@ -19,16 +19,6 @@ namespace kvtr {
 
 namespace {
 
-template <typename T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name)
-{
-    T* component = new T(owner);
-    component->SetName(name);
-    if (parent)
-        component->SetParent(parent);
-    return component;
-}
-
 TStrings* Lines(TStringList& list, std::initializer_list<const char*> lines)
 {
     for (const char* line : lines)
