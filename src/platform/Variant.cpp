@@ -4,6 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
+#include "platform/SysUtils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -50,35 +51,7 @@ int RoundToInt(double value)
 // Decimal with an optional sign, or "$" / "0x" hexadecimal; surrounding blanks are allowed.
 bool ParseInteger(std::string_view text, int& result)
 {
-    text = TrimSpaces(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return false;
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return false;
-    if (negative)
-        value = -value;
-    // Hexadecimal texts may spell a negative number by its 32-bit pattern ("$FFFFFFFF").
-    if (base == 16 && !negative && value > std::numeric_limits<int>::max() && value <= 0xFFFFFFFFLL)
-        value = static_cast<int>(static_cast<unsigned>(value));
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return false;
-    result = static_cast<int>(value);
-    return true;
+    return TryStrToInt(AnsiString(TrimSpaces(text)), result);
 }
 
 bool ParseDouble(std::string_view text, double& result)
