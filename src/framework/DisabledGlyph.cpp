@@ -3,6 +3,8 @@
 #include "platform/Graphics.h"
 #include "platform/TBitmap.h"
 
+#include <QPainter>
+
 #include <vector>
 
 namespace kvtr {
@@ -68,15 +70,14 @@ void MakeDisabledGlyph(TBitmap& glyph)
             if (ink[static_cast<std::size_t>(y * w + x)])
                 work.SetPixel(x, y, shadow);
 
-    TBitmap source;
-    source.Assign(&glyph);
-    glyph.SetSize(2 * w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            glyph.SetPixel(x, y, source.Pixel(x, y));
-            glyph.SetPixel(w + x, y, work.Pixel(x, y));
-        }
-    }
+    // The widened picture is put together first and handed over whole: a button reads its
+    // cells again when its glyph tells it has changed, which writing pixels does not do.
+    QImage widened(2 * w, h, QImage::Format_RGB32);
+    QPainter painter(&widened);
+    painter.drawImage(0, 0, glyph.Image());
+    painter.drawImage(w, 0, work.Image());
+    painter.end();
+    glyph.SetImage(widened);
 }
 
 } // namespace kvtr

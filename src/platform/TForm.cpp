@@ -6,6 +6,7 @@
 #include "TScreen.h"
 
 #include <QKeyEvent>
+#include <QPalette>
 #include <QWidget>
 
 #include <utility>
@@ -177,9 +178,28 @@ QWidget* TForm::CreateWidget()
 void TForm::InitWidget()
 {
     TWinControl::InitWidget();
+    ApplyFaceColour();
     ApplyWindowFlags();
     if (!Application->Icon()->Empty())
         Widget()->setWindowIcon(Application->Icon()->Icon());
+}
+
+void TForm::ColorChanged()
+{
+    TWinControl::ColorChanged();
+    ApplyFaceColour();
+}
+
+void TForm::ApplyFaceColour()
+{
+    if (!HasWidget())
+        return;
+    QWidget* window = Widget();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, ToQColor(Color()));
+    palette.setColor(QPalette::Button, ToQColor(Color()));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
 }
 
 void TForm::ApplyWindowFlags()

@@ -140,6 +140,7 @@ protected:
     void InitWidget() override;
     void TextChanged() override;
     void BoundsChanged() override;
+    void ColorChanged() override;
     void DefaultHandler(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
     virtual void DoCreate();
@@ -187,6 +188,8 @@ private:
     TNotifyEvent m_onActivate;
     TNotifyEvent m_onDeactivate;
     TNotifyEvent m_onResize;
+    /// The form's colour behind every child that has none of its own (edits keep theirs).
+    void ApplyFaceColour();
     /// The bounds last announced with WM_MOVE and WM_SIZE.
     TRect m_announcedBounds;
     QPointer<QEventLoop> m_modalLoop;

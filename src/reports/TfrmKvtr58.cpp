@@ -60,6 +60,9 @@ TfrmKvtr58::TfrmKvtr58(TComponent* owner)
     int order = 0;
     for (TWinControl* control : std::initializer_list<TWinControl*>{rg01, rg02, rg03, rg07, chk04, chk05, chk06})
         control->SetTabOrder(order++);
+    // Tall enough for the last check box of the page (and as tall as the system page needs, so
+    // the form keeps its size when a person turns the pages).
+    SetHeight(460);
 }
 
 TfrmKvtr58::~TfrmKvtr58() = default;
