@@ -83,6 +83,10 @@ public:
         case QEvent::Move:
             Move(static_cast<QWidget*>(watched));
             return false;
+        case QEvent::Enter:
+        case QEvent::Leave:
+            Hover(static_cast<QWidget*>(watched), event->type() == QEvent::Enter);
+            return false;
         case QEvent::ContextMenu:
             return ContextMenu(static_cast<QWidget*>(watched), static_cast<QContextMenuEvent*>(event));
         default:
@@ -201,6 +205,21 @@ private:
         const TRect client = form->ClientRect();
         if (e->size().width() != client.Width() || e->size().height() != client.Height())
             form->WidgetResized(e->size().width(), e->size().height());
+    }
+
+    void Hover(QWidget* widget, bool entered)
+    {
+        TControl* control = Exact(widget);
+        if (!control || control->IsDestroying())
+            return;
+        try {
+            if (entered)
+                control->MouseEnter();
+            else
+                control->MouseLeave();
+        } catch (...) {
+            Application->HandleException(control);
+        }
     }
 
     void Move(QWidget* widget)

@@ -582,6 +582,16 @@ void TControl::MouseMove(TShiftState shift, int x, int y)
     m_onMouseMove(this, shift, x, y);
 }
 
+void TControl::MouseEnter()
+{
+    m_mouseInControl = true;
+}
+
+void TControl::MouseLeave()
+{
+    m_mouseInControl = false;
+}
+
 // ---- painting and z-order ----
 
 void TControl::Invalidate()

@@ -164,6 +164,10 @@ public:
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
+    /// The mouse came over the control, or left it; flat buttons show a frame while it is there.
+    virtual void MouseEnter();
+    virtual void MouseLeave();
+    bool MouseInControl() const { return m_mouseInControl; }
 
     /// A dialog key (Return, Escape) that the focused control did not take, offered to every
     /// control of the form; a default or cancel button takes it and returns true.
@@ -224,6 +228,7 @@ private:
     bool m_colorAssigned = false;
     bool m_parentFont = true;
     bool m_leftPressed = false;
+    bool m_mouseInControl = false;
     bool m_applyingParentFont = false;
     int m_helpContext = 0;
     TColor m_color = clBtnFace;

@@ -171,6 +171,18 @@ void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     TGraphicControl::MouseDown(button, shift, x, y);
 }
 
+void TSpeedButton::MouseEnter()
+{
+    TGraphicControl::MouseEnter();
+    Invalidate();
+}
+
+void TSpeedButton::MouseLeave()
+{
+    TGraphicControl::MouseLeave();
+    Invalidate();
+}
+
 void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     const bool wasPressed = button == mbLeft && m_pressed;
@@ -195,7 +207,8 @@ void TSpeedButton::Paint()
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(client);
     const bool sunken = m_down || m_pressed;
-    if (!m_flat || sunken) {
+    // A flat button shows its raised frame only while the mouse is over it.
+    if (!m_flat || sunken || (MouseInControl() && Enabled())) {
         const TColor topLeft = sunken ? clBtnShadow : clBtnHighlight;
         const TColor bottomRight = sunken ? clBtnHighlight : cl3DDkShadow;
         canvas->Pen()->SetColor(topLeft);

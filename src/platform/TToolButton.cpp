@@ -140,6 +140,18 @@ void TToolButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     }
 }
 
+void TToolButton::MouseEnter()
+{
+    TGraphicControl::MouseEnter();
+    Invalidate();
+}
+
+void TToolButton::MouseLeave()
+{
+    TGraphicControl::MouseLeave();
+    Invalidate();
+}
+
 void TToolButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     const bool wasPressed = button == mbLeft && m_pressed;
@@ -174,7 +186,8 @@ void TToolButton::Paint()
     }
     auto* bar = dynamic_cast<TToolBar*>(Parent());
     const bool sunken = m_down || m_pressed;
-    if (sunken || !(bar && bar->Flat())) {
+    // On a flat bar the raised frame shows only while the mouse is over the button.
+    if (sunken || !(bar && bar->Flat()) || (MouseInControl() && Enabled())) {
         canvas->Pen()->SetColor(sunken ? clBtnShadow : clBtnHighlight);
         canvas->MoveTo(0, client.Bottom - 1);
         canvas->LineTo(0, 0);

@@ -1,10 +1,17 @@
 #include "support/QtApp.h"
 
+#include <platform/SysUtils.h>
 #include <platform/TForm.h>
 #include <platform/TSpeedButton.h>
 #include <platform/TypInfo.h>
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 
 using namespace kvtr;
 
@@ -67,4 +74,34 @@ TEST(TSpeedButtonTest, GlyphStripGivesTheNumberOfImages)
     button.SetGlyph(&strip);
     EXPECT_EQ(button.NumGlyphs(), 2);
     EXPECT_EQ(GetEnumProp(&button, "Flat"), "False");
+}
+
+TEST(TSpeedButtonTest, AFlatButtonShowsItsFrameOnlyWhileTheMouseIsOverIt)
+{
+    test::EnsureApplication();
+    test::InstallScriptedDriver();
+    TForm* form = CreateComponent<TForm>(nullptr);
+    form->SetBounds(0, 0, 120, 80);
+    auto* button = Make<TSpeedButton>(form, form, "btnFlat", 10, 10, 23, 23);
+    button->SetFlat(true);
+    form->Show();
+    QWidget* widget = button->Widget();
+    // The top-left pixel is the frame's highlight when the frame is drawn, else the face.
+    const auto corner = [widget] { return widget->grab().toImage().pixel(0, 0); };
+    const QRgb face = corner();
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(widget, &enter);
+    EXPECT_TRUE(button->MouseInControl());
+    EXPECT_EQ(corner(), qRgb(255, 255, 255));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget, &leave);
+    EXPECT_FALSE(button->MouseInControl());
+    EXPECT_EQ(corner(), face);
+
+    button->SetEnabled(false);
+    QApplication::sendEvent(widget, &enter);
+    EXPECT_EQ(corner(), face) << "a disabled flat button stays flat";
+    FreeAndNil(form);
 }
