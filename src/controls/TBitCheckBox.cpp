@@ -110,17 +110,7 @@ void TBitCheckBox::SetNumGlyphs(TCheckBoxState state, int count)
 
 void TBitCheckBox::Toggle()
 {
-    switch (m_state) {
-    case cbUnchecked:
-        SetState(m_allowGrayed ? cbGrayed : cbChecked);
-        break;
-    case cbChecked:
-        SetState(cbUnchecked);
-        break;
-    case cbGrayed:
-        SetState(cbChecked);
-        break;
-    }
+    SetState(NextCheckState(m_state, m_allowGrayed));
 }
 
 void TBitCheckBox::Click()

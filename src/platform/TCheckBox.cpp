@@ -103,17 +103,7 @@ void TCheckBox::SetState(TCheckBoxState state)
 
 void TCheckBox::Toggle()
 {
-    switch (m_state) {
-    case cbUnchecked:
-        SetState(m_allowGrayed ? cbGrayed : cbChecked);
-        break;
-    case cbChecked:
-        SetState(cbUnchecked);
-        break;
-    case cbGrayed:
-        SetState(cbChecked);
-        break;
-    }
+    SetState(NextCheckState(m_state, m_allowGrayed));
 }
 
 void TCheckBox::SetAlignment(TAlignment alignment)

@@ -11,6 +11,17 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 inline constexpr const char* CheckBoxStateNames[] = {"cbUnchecked", "cbChecked", "cbGrayed"};
 inline constexpr EnumType CheckBoxStateType{"TCheckBoxState", CheckBoxStateNames};
 
+/// The state a click gives: unchecked -> checked (or grayed when allowed) -> unchecked; grayed -> checked.
+constexpr TCheckBoxState NextCheckState(TCheckBoxState state, bool allowGrayed)
+{
+    switch (state) {
+    case cbUnchecked: return allowGrayed ? cbGrayed : cbChecked;
+    case cbChecked: return cbUnchecked;
+    case cbGrayed: return cbChecked;
+    }
+    return cbUnchecked;
+}
+
 /// The alignments a check box or radio button takes (TLeftRight): the first two of TAlignment.
 inline constexpr const char* LeftRightNames[] = {"taLeftJustify", "taRightJustify"};
 inline constexpr EnumType LeftRightType{"TLeftRight", LeftRightNames};
