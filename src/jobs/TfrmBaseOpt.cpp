@@ -42,6 +42,15 @@ TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* caption, i
     return label;
 }
 
+// A panel without caption or bevel that holds one line of controls.
+TPanel* MakePlainPanel(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* panel = Make<TPanel>(owner, parent, name, left, top, width, height);
+    panel->SetCaption("");
+    panel->SetBevelOuter(bvNone);
+    return panel;
+}
+
 TVxSpinEdit* MakeSpin(TComponent* owner, TWinControl* parent, const char* name, int low, int high, int value)
 {
     auto* spin = Make<TVxSpinEdit>(owner, parent, name);
@@ -184,10 +193,7 @@ void TfrmBaseOpt::CreateTimeControls()
     rdoRealTime->SetOnClick(TNotifyEvent(this, &TfrmBaseOpt::rdoQueueClick));
     rdoExceptTime->SetOnClick(TNotifyEvent(this, &TfrmBaseOpt::rdoExceptTimeClick));
 
-    pnlTime = Make<TPanel>(this, grpGenTime, "pnlTime");
-    pnlTime->SetCaption("");
-    pnlTime->SetBevelOuter(bvNone);
-    pnlTime->SetBounds(15, 60, 200, 50);
+    pnlTime = MakePlainPanel(this, grpGenTime, "pnlTime", 15, 60, 200, 50);
     pnlTime->SetEnabled(false);
     edDate = Make<TMaskEdit>(this, pnlTime, "edDate");
     edDate->SetHint("[F2]日期快手");
@@ -304,19 +310,13 @@ void TfrmBaseOpt::CreateCycleControls()
     }
     rdoEveryday->SetChecked(true);
 
-    pnDay = Make<TPanel>(this, gbCycleStyle, "pnDay");
-    pnDay->SetCaption("");
-    pnDay->SetBevelOuter(bvNone);
-    pnDay->SetBounds(90, 14, 320, 24);
+    pnDay = MakePlainPanel(this, gbCycleStyle, "pnDay", 90, 14, 320, 24);
     MakeLabel(this, pnDay, "每", 0, 4);
     meDay = MakeSpin(this, pnDay, "meDay", 1, 999, 1);
     meDay->SetBounds(18, 0, 50, 21);
     MakeLabel(this, pnDay, "天", 72, 4);
 
-    pnWeek = Make<TPanel>(this, gbCycleStyle, "pnWeek");
-    pnWeek->SetCaption("");
-    pnWeek->SetBevelOuter(bvNone);
-    pnWeek->SetBounds(90, 40, 320, 24);
+    pnWeek = MakePlainPanel(this, gbCycleStyle, "pnWeek", 90, 40, 320, 24);
     MakeLabel(this, pnWeek, " 重复于每", 0, 4);
     meWeek = MakeSpin(this, pnWeek, "meWeek", 1, 99, 1);
     meWeek->SetBounds(62, 0, 44, 21);
@@ -326,10 +326,7 @@ void TfrmBaseOpt::CreateCycleControls()
     cboDayofWeek->SetBounds(140, 0, 80, 21);
     AddWeekDays(cboDayofWeek);
 
-    pnMonth = Make<TPanel>(this, gbCycleStyle, "pnMonth");
-    pnMonth->SetCaption("");
-    pnMonth->SetBevelOuter(bvNone);
-    pnMonth->SetBounds(90, 66, 320, 50);
+    pnMonth = MakePlainPanel(this, gbCycleStyle, "pnMonth", 90, 66, 320, 50);
     rdomonth_1 = Make<TVxRadioButton>(this, pnMonth, "rdomonth_1");
     rdomonth_1->SetCaption("每");
     rdomonth_1->SetBounds(0, 2, 34, 17);
@@ -355,10 +352,7 @@ void TfrmBaseOpt::CreateCycleControls()
     cbo2Month_M2->SetBounds(202, 26, 80, 21);
     AddWeekDays(cbo2Month_M2);
 
-    pnEveryHour = Make<TPanel>(this, gbCycleStyle, "pnEveryHour");
-    pnEveryHour->SetCaption("");
-    pnEveryHour->SetBevelOuter(bvNone);
-    pnEveryHour->SetBounds(90, 118, 320, 24);
+    pnEveryHour = MakePlainPanel(this, gbCycleStyle, "pnEveryHour", 90, 118, 320, 24);
     MakeLabel(this, pnEveryHour, "每隔", 0, 4);
     edEveryHour = Make<TVxEdit>(this, pnEveryHour, "edEveryHour");
     edEveryHour->SetMaxLength(6);
