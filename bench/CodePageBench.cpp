@@ -1,7 +1,7 @@
 // Conversion between GB text and UTF-16: the platform functions against raw iconv calls
 // on the same data, measured in the same run.
 
-#include "platform/CodePage.h"
+#include "platform/runtime/CodePage.h"
 
 #include <benchmark/benchmark.h>
 

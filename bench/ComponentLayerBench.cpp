@@ -3,7 +3,7 @@
 
 #include "support/ExampleForm.h"
 
-#include <platform/TForm.h>
+#include <platform/forms/TForm.h>
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include <controls/TSelectPanel.h>
 #include <controls/TYenCheckBox.h>
 #include <infra/LibStrs.h>
-#include <platform/SysUtils.h>
+#include <platform/runtime/SysUtils.h>
 #include <reports/TfrmKvtr58.h>
 
 #include <benchmark/benchmark.h>

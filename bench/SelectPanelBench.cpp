@@ -3,8 +3,8 @@
 
 #include <controls/TSelectPanel.h>
 
-#include <platform/SysUtils.h>
-#include <platform/TForm.h>
+#include <platform/runtime/SysUtils.h>
+#include <platform/forms/TForm.h>
 
 #include <benchmark/benchmark.h>
 

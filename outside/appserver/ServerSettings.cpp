@@ -2,9 +2,9 @@
 
 #include "demodb/Installation.h"
 
-#include "platform/CodePage.h"
-#include "platform/TIniFile.h"
-#include "platform/TRegistry.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/TIniFile.h"
+#include "platform/runtime/TRegistry.h"
 
 #include <cstdlib>
 

@@ -2,8 +2,8 @@
 
 #include "appserver/RequestCheck.h"
 
-#include "platform/CodePage.h"
-#include "platform/DateTime.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
 
 #include <cctype>
 

@@ -3,8 +3,8 @@
 #include "demodb/SqlTransaction.h"
 #include "demodb/VariantJson.h"
 
-#include "platform/CodePage.h"
-#include "platform/DateTime.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
 
 #include <sqlite3.h>
 

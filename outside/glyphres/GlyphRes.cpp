@@ -2,7 +2,7 @@
 
 #include "GlyphPictures.h"
 
-#include <platform/TBitmap.h>
+#include <platform/graphics/TBitmap.h>
 
 using kvtr::TBitmap;
 

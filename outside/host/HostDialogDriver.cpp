@@ -1,6 +1,6 @@
 #include "host/HostDialogDriver.h"
 
-#include "platform/TForm.h"
+#include "platform/forms/TForm.h"
 
 namespace kvtr::host {
 

@@ -2,9 +2,9 @@
 // The dialog driver of scripted runs: the option form, found by its window handle, runs the
 // script; every other dialog and modal form is answered by the scripted driver.
 
-#include "platform/DialogDriver.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/Types.h"
+#include "platform/forms/DialogDriver.h"
+#include "platform/forms/ScriptedDialogDriver.h"
+#include "platform/runtime/Types.h"
 
 #include <functional>
 

@@ -7,12 +7,12 @@
 
 #include "demodb/VariantJson.h"
 
-#include "platform/CodePage.h"
-#include "platform/ControlRegistry.h"
-#include "platform/DialogDriver.h"
-#include "platform/TForm.h"
-#include "platform/SysUtils.h"
-#include "platform/TIniFile.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/forms/ControlRegistry.h"
+#include "platform/forms/DialogDriver.h"
+#include "platform/forms/TForm.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/runtime/TIniFile.h"
 
 #include <fstream>
 #include <sstream>

@@ -10,8 +10,8 @@
 #include "demodb/Installation.h"
 #include "demodb/JobQueue.h"
 
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/Types.h"
+#include "platform/forms/ScriptedDialogDriver.h"
+#include "platform/runtime/Types.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "host/HostText.h"
 
-#include "platform/CodePage.h"
+#include "platform/runtime/CodePage.h"
 
 namespace kvtr::host {
 

@@ -1,6 +1,6 @@
 #include "host/ModuleRunner.h"
 
-#include "platform/TApplication.h"
+#include "platform/forms/TApplication.h"
 
 #include <dlfcn.h>
 

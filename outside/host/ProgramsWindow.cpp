@@ -5,8 +5,8 @@
 
 #include "demodb/JobQueue.h"
 
-#include "platform/CodePage.h"
-#include "platform/ControlRegistry.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/forms/ControlRegistry.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

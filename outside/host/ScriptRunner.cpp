@@ -4,11 +4,11 @@
 #include "host/TfrmHostCalendar.h"
 #include "host/TfrmHostLookup.h"
 
-#include "platform/Keys.h"
-#include "platform/TButton.h"
-#include "platform/TApplication.h"
-#include "platform/TForm.h"
-#include "platform/TypInfo.h"
+#include "platform/forms/Keys.h"
+#include "platform/controls/TButton.h"
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TForm.h"
+#include "platform/classes/TypInfo.h"
 
 #include <kvtr/Exception.h>
 

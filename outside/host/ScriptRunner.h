@@ -4,7 +4,7 @@
 
 #include "host/HostScript.h"
 
-#include "platform/ScriptedDialogDriver.h"
+#include "platform/forms/ScriptedDialogDriver.h"
 
 #include <memory>
 #include <ostream>

@@ -5,7 +5,7 @@
 #include "host/THostLookup.h"
 #include "host/THostValidator.h"
 
-#include "platform/DateTime.h"
+#include "platform/runtime/DateTime.h"
 
 #include <ctime>
 #include <filesystem>

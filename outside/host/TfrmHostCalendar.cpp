@@ -2,8 +2,8 @@
 
 #include "host/HostText.h"
 
-#include "platform/TButton.h"
-#include "platform/TLabel.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TLabel.h"
 
 #include <QCalendarWidget>
 #include <QDate>

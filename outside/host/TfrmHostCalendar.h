@@ -2,7 +2,7 @@
 // The host's date picker: a month calendar whose heading shows the Gregorian year, or the
 // year of the Republic era (the Gregorian year minus 1911) when asked.
 
-#include "platform/TForm.h"
+#include "platform/forms/TForm.h"
 
 #include <string>
 

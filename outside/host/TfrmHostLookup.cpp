@@ -2,16 +2,16 @@
 
 #include "host/HostText.h"
 
-#include "platform/SysUtils.h"
-#include "platform/TButton.h"
-#include "platform/TEdit.h"
-#include "platform/TLabel.h"
-#include "platform/TListColumn.h"
-#include "platform/TListColumns.h"
-#include "platform/TListItem.h"
-#include "platform/TListItems.h"
-#include "platform/TListView.h"
-#include "platform/TStrings.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TListColumn.h"
+#include "platform/controls/TListColumns.h"
+#include "platform/controls/TListItem.h"
+#include "platform/controls/TListItems.h"
+#include "platform/controls/TListView.h"
+#include "platform/classes/TStrings.h"
 
 #include <algorithm>
 

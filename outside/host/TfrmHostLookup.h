@@ -4,7 +4,7 @@
 
 #include "demodb/MasterData.h"
 
-#include "platform/TForm.h"
+#include "platform/forms/TForm.h"
 
 #include <string>
 #include <vector>

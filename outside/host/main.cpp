@@ -4,8 +4,8 @@
 #include "host/HostProgram.h"
 #include "host/ProgramsWindow.h"
 
-#include "platform/DialogDriver.h"
-#include "platform/QtDialogDriver.h"
+#include "platform/forms/DialogDriver.h"
+#include "platform/forms/QtDialogDriver.h"
 
 #include <QApplication>
 #include <QMessageBox>

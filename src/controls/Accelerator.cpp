@@ -1,6 +1,6 @@
 #include "Accelerator.h"
 
-#include <platform/TCanvas.h>
+#include <platform/graphics/TCanvas.h>
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // Captions with an accelerator: "&" before a character marks it (underlined, typed with Alt);
 // "&&" is a plain "&".
 
-#include <platform/Types.h>
+#include <platform/runtime/Types.h>
 
 #include <kvtr/Variant.h>
 

@@ -1,6 +1,6 @@
 #include "CheckBoxBitmaps.h"
 
-#include <platform/TBitmap.h>
+#include <platform/graphics/TBitmap.h>
 
 namespace kvtr {
 

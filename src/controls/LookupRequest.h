@@ -2,7 +2,7 @@
 // The lookup request: the message a lookup button sends to its form to ask for the lookup
 // window of a control, exactly as if F2 had been pressed in that control.
 
-#include <platform/Messages.h>
+#include <platform/forms/Messages.h>
 
 namespace kvtr {
 

@@ -1,6 +1,6 @@
 #include "SelectPanelValues.h"
 
-#include <platform/SysUtils.h>
+#include <platform/runtime/SysUtils.h>
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // The value rules of the selection panel: its enumerations, the exit check that puts a range in
 // order, the reading of range dates, and the shaping of lookup answers into texts and rows.
 
-#include <platform/DateTime.h>
-#include <platform/PropertyTable.h>
+#include <platform/runtime/DateTime.h>
+#include <platform/classes/PropertyTable.h>
 
 #include <kvtr/Variant.h>
 

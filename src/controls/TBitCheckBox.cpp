@@ -3,7 +3,7 @@
 #include "Accelerator.h"
 #include "CheckBoxBitmaps.h"
 
-#include <platform/ControlProperties.h>
+#include <platform/forms/ControlProperties.h>
 
 #include <QKeySequence>
 #include <QShortcut>

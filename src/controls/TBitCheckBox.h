@@ -1,9 +1,9 @@
 #pragma once
 // A check box that draws its glyph and caption itself, from one picture per state.
 
-#include <platform/TBitmap.h>
-#include <platform/TCheckBox.h>
-#include <platform/TCustomControl.h>
+#include <platform/graphics/TBitmap.h>
+#include <platform/controls/TCheckBox.h>
+#include <platform/forms/TCustomControl.h>
 
 namespace kvtr {
 

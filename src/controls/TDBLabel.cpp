@@ -1,7 +1,7 @@
 #include "TDBLabel.h"
 
-#include <platform/Dialogs.h>
-#include <platform/TWinControl.h>
+#include <platform/forms/Dialogs.h>
+#include <platform/forms/TWinControl.h>
 
 #include <algorithm>
 

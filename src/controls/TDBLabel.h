@@ -2,7 +2,7 @@
 // A label attached to one control, kept beside it, its caption optionally taken from the
 // control's data field.
 
-#include <platform/TLabel.h>
+#include <platform/controls/TLabel.h>
 
 namespace kvtr {
 

@@ -1,6 +1,6 @@
 #include "TExtPageControl.h"
 
-#include <platform/TTabSheet.h>
+#include <platform/controls/TTabSheet.h>
 
 namespace kvtr {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The page control with owner-drawn tabs: the active tab in the caption colours, bold.
 
-#include <platform/TPageControl.h>
+#include <platform/controls/TPageControl.h>
 
 namespace kvtr {
 

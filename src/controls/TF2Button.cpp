@@ -2,8 +2,8 @@
 
 #include "LookupRequest.h"
 
-#include <platform/Dialogs.h>
-#include <platform/TWinControl.h>
+#include <platform/forms/Dialogs.h>
+#include <platform/forms/TWinControl.h>
 
 namespace kvtr {
 

@@ -2,8 +2,8 @@
 
 #include "GlyphRes.h"
 
-#include <platform/Dialogs.h>
-#include <platform/SysUtils.h>
+#include <platform/forms/Dialogs.h>
+#include <platform/runtime/SysUtils.h>
 
 namespace kvtr {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A flat speed button whose picture comes from the glyph library by number.
 
-#include <platform/TSpeedButton.h>
+#include <platform/controls/TSpeedButton.h>
 
 namespace kvtr {
 

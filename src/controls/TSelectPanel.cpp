@@ -7,12 +7,12 @@
 #include "TYenCheckBox.h"
 #include "TYenMaskEdit.h"
 
-#include <platform/ControlProperties.h>
-#include <platform/SysUtils.h>
-#include <platform/TCanvas.h>
-#include <platform/TForm.h>
-#include <platform/TLabel.h>
-#include <platform/TPanel.h>
+#include <platform/forms/ControlProperties.h>
+#include <platform/runtime/SysUtils.h>
+#include <platform/graphics/TCanvas.h>
+#include <platform/forms/TForm.h>
+#include <platform/controls/TLabel.h>
+#include <platform/controls/TPanel.h>
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "SelectPanelValues.h"
 #include "TYenListView.h"
 
-#include <platform/TGroupBox.h>
-#include <platform/TStringList.h>
+#include <platform/controls/TGroupBox.h>
+#include <platform/classes/TStringList.h>
 
 namespace kvtr {
 

@@ -1,8 +1,8 @@
 #pragma once
 // An edit with its own caption label beside it.
 
-#include <platform/TEdit.h>
-#include <platform/TLabel.h>
+#include <platform/controls/TEdit.h>
+#include <platform/controls/TLabel.h>
 
 namespace kvtr {
 

@@ -2,7 +2,7 @@
 
 #include "TVxRadioGroup.h"
 
-#include <platform/TApplication.h>
+#include <platform/forms/TApplication.h>
 
 namespace kvtr {
 

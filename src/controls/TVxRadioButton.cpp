@@ -2,8 +2,8 @@
 
 #include "Accelerator.h"
 
-#include <platform/ControlProperties.h>
-#include <platform/TCheckBox.h>
+#include <platform/forms/ControlProperties.h>
+#include <platform/controls/TCheckBox.h>
 
 #include <QPainter>
 #include <QRadioButton>

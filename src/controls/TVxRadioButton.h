@@ -1,8 +1,8 @@
 #pragma once
 // A system radio button whose caption the control paints itself, in its own font and colour.
 
-#include <platform/TCanvas.h>
-#include <platform/TWinControl.h>
+#include <platform/graphics/TCanvas.h>
+#include <platform/forms/TWinControl.h>
 
 class QPainter;
 

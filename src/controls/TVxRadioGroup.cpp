@@ -2,7 +2,7 @@
 
 #include "TVxGroupButton.h"
 
-#include <platform/TCanvas.h>
+#include <platform/graphics/TCanvas.h>
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A group box holding one radio button per item, arranged in columns.
 
-#include <platform/TGroupBox.h>
-#include <platform/TStringList.h>
+#include <platform/controls/TGroupBox.h>
+#include <platform/classes/TStringList.h>
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "TVxSpinEdit.h"
 
-#include <platform/SysUtils.h>
+#include <platform/runtime/SysUtils.h>
 
 namespace kvtr {
 

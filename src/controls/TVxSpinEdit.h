@@ -1,7 +1,7 @@
 #pragma once
 // The spin edit that refuses a sign typed after the first character.
 
-#include <platform/TSpinEdit.h>
+#include <platform/controls/TSpinEdit.h>
 
 namespace kvtr {
 

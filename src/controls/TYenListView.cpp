@@ -1,8 +1,8 @@
 #include "TYenListView.h"
 
-#include <platform/SysUtils.h>
-#include <platform/TApplication.h>
-#include <platform/TCanvas.h>
+#include <platform/runtime/SysUtils.h>
+#include <platform/forms/TApplication.h>
+#include <platform/graphics/TCanvas.h>
 
 #include <QAbstractItemView>
 #include <QCollator>

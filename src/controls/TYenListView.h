@@ -2,7 +2,7 @@
 
 #include "SelectPanelValues.h"
 
-#include <platform/TListView.h>
+#include <platform/controls/TListView.h>
 
 #include <memory>
 #include <vector>

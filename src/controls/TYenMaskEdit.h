@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/TMaskEdit.h>
+#include <platform/controls/TMaskEdit.h>
 
 namespace kvtr {
 

@@ -1,7 +1,7 @@
 #include "framework/DateText.h"
 
 #include "infra/LibStrs.h"
-#include "platform/SysUtils.h"
+#include "platform/runtime/SysUtils.h"
 
 namespace kvtr {
 

@@ -1,7 +1,7 @@
 #include "framework/DisabledGlyph.h"
 
-#include "platform/Graphics.h"
-#include "platform/TBitmap.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/TBitmap.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Message codes: "type;identifier;argument;..." as the forms show and log them.
 
-#include "platform/Dialogs.h"
+#include "platform/forms/Dialogs.h"
 
 #include <kvtr/Variant.h>
 

@@ -1,7 +1,7 @@
 #include "framework/SchemeImages.h"
 
-#include "platform/TBitmap.h"
-#include "platform/TImageList.h"
+#include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TImageList.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 #include "framework/SelectPanelAccess.h"
 
-#include "platform/SysUtils.h"
-#include "platform/TListView.h"
-#include "platform/TWinControl.h"
-#include "platform/TypInfo.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/controls/TListView.h"
+#include "platform/forms/TWinControl.h"
+#include "platform/classes/TypInfo.h"
 
 namespace kvtr {
 

@@ -1,7 +1,7 @@
 #include "framework/TClientDataSet.h"
 
 #include "framework/TSocketConnection.h"
-#include "platform/SysUtils.h"
+#include "platform/runtime/SysUtils.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // DisplayText pass through OnGetText and an assigned text goes through OnSetText, so a form can
 // convert what a person sees and types without touching the stored value.
 
-#include "platform/Events.h"
-#include "platform/TComponent.h"
+#include "platform/classes/Events.h"
+#include "platform/classes/TComponent.h"
 
 #include <kvtr/Variant.h>
 

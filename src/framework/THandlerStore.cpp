@@ -1,6 +1,6 @@
 #include "framework/THandlerStore.h"
 
-#include "platform/SysUtils.h"
+#include "platform/runtime/SysUtils.h"
 
 namespace kvtr {
 

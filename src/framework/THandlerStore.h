@@ -1,7 +1,7 @@
 #pragma once
 // The handlers a control had before the form put its own in front of them, by control and event.
 
-#include "platform/Events.h"
+#include "platform/classes/Events.h"
 
 #include <kvtr/Variant.h>
 

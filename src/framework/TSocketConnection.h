@@ -2,7 +2,7 @@
 // The connection to the report application server. On this machine (127.0.0.1) the caller creates
 // the server object in process and hands it over; a remote address is not reachable in this build.
 
-#include "platform/TComponent.h"
+#include "platform/classes/TComponent.h"
 
 #include <kvtr/Variant.h>
 

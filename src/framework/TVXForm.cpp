@@ -3,9 +3,9 @@
 #include "framework/DisabledGlyph.h"
 #include "infra/TCodeConverter.h"
 #include "infra/TLanguageController.h"
-#include "platform/SysUtils.h"
-#include "platform/TBitmap.h"
-#include "platform/TypInfo.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/graphics/TBitmap.h"
+#include "platform/classes/TypInfo.h"
 
 #include <deque>
 

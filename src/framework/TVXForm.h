@@ -3,8 +3,8 @@
 // uniform look of its controls.
 
 #include "infra/InfraTypes.h"
-#include "platform/Dialogs.h"
-#include "platform/TForm.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/TForm.h"
 
 namespace kvtr {
 

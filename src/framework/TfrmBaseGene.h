@@ -12,8 +12,8 @@
 #include "controls/TF2Button.h"
 #include "framework/THandlerStore.h"
 #include "framework/TVXForm.h"
-#include "platform/Keys.h"
-#include "platform/TStringList.h"
+#include "platform/forms/Keys.h"
+#include "platform/classes/TStringList.h"
 
 #include <vector>
 

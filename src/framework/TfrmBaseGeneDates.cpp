@@ -5,11 +5,11 @@
 #include "framework/SelectPanelAccess.h"
 #include "framework/TfrmBaseGene.h"
 #include "infra/LibStrs.h"
-#include "platform/DateTime.h"
-#include "platform/SysUtils.h"
-#include "platform/TCustomEdit.h"
-#include "platform/TMaskEdit.h"
-#include "platform/TypInfo.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/controls/TCustomEdit.h"
+#include "platform/controls/TMaskEdit.h"
+#include "platform/classes/TypInfo.h"
 
 namespace kvtr {
 

@@ -4,11 +4,11 @@
 #include "framework/SelectPanelAccess.h"
 #include "framework/TfrmBaseGene.h"
 #include "infra/LibStrs.h"
-#include "platform/SysUtils.h"
-#include "platform/TBitBtn.h"
-#include "platform/TPageControl.h"
-#include "platform/TTabSheet.h"
-#include "platform/TypInfo.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/controls/TBitBtn.h"
+#include "platform/controls/TPageControl.h"
+#include "platform/controls/TTabSheet.h"
+#include "platform/classes/TypInfo.h"
 
 namespace kvtr {
 

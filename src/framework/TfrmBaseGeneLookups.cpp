@@ -3,9 +3,9 @@
 
 #include "framework/TfrmBaseGene.h"
 #include "infra/TCodeConverter.h"
-#include "platform/SysUtils.h"
-#include "platform/TBitBtn.h"
-#include "platform/TMaskEdit.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/controls/TBitBtn.h"
+#include "platform/controls/TMaskEdit.h"
 
 namespace kvtr {
 

@@ -5,9 +5,9 @@
 #include "framework/TfrmBaseGene.h"
 #include "infra/LibStrs.h"
 #include "infra/TCodeConverter.h"
-#include "platform/SysUtils.h"
-#include "platform/TBitBtn.h"
-#include "platform/TMessageButton.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/controls/TBitBtn.h"
+#include "platform/forms/TMessageButton.h"
 
 namespace kvtr {
 

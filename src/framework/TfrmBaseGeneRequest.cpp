@@ -4,10 +4,10 @@
 
 #include "framework/TfrmBaseGene.h"
 #include "infra/TCodeConverter.h"
-#include "platform/DateTime.h"
-#include "platform/SysUtils.h"
-#include "platform/TLabel.h"
-#include "platform/TMaskEdit.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TMaskEdit.h"
 
 namespace kvtr {
 

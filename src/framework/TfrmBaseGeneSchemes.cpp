@@ -2,11 +2,11 @@
 
 #include "framework/TfrmBaseGene.h"
 
-#include "platform/TListColumn.h"
-#include "platform/TListColumns.h"
-#include "platform/TListView.h"
-#include "platform/TMenuItem.h"
-#include "platform/TToolButton.h"
+#include "platform/controls/TListColumn.h"
+#include "platform/controls/TListColumns.h"
+#include "platform/controls/TListView.h"
+#include "platform/forms/TMenuItem.h"
+#include "platform/controls/TToolButton.h"
 
 namespace kvtr {
 

@@ -4,7 +4,7 @@
 #include "framework/TfrmBaseGene.h"
 #include "infra/LibStrs.h"
 #include "infra/TQuorvelIniC.h"
-#include "platform/SysUtils.h"
+#include "platform/runtime/SysUtils.h"
 
 #include <kvtr/Automation.h>
 

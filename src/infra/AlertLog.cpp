@@ -2,8 +2,8 @@
 
 #include "infra/InstallPaths.h"
 #include "infra/LogFile.h"
-#include "platform/DateTime.h"
-#include "platform/SysUtils.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/SysUtils.h"
 
 #include <cxxabi.h>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "infra/InstallPaths.h"
 
-#include "platform/TRegistry.h"
+#include "platform/runtime/TRegistry.h"
 
 #include <cstdlib>
 #include <filesystem>

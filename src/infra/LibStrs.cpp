@@ -2,9 +2,9 @@
 
 #include "infra/InstallPaths.h"
 #include "infra/LogFile.h"
-#include "platform/CodePage.h"
-#include "platform/DateTime.h"
-#include "platform/SysUtils.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/SysUtils.h"
 
 #include <cmath>
 #include <cstdint>

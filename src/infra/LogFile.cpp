@@ -1,6 +1,6 @@
 #include "infra/LogFile.h"
 
-#include "platform/CodePage.h"
+#include "platform/runtime/CodePage.h"
 
 #include <cstdio>
 #include <filesystem>

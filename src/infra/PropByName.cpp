@@ -1,7 +1,7 @@
 #include "infra/PropByName.h"
 
-#include "platform/PropertyTable.h"
-#include "platform/TComponent.h"
+#include "platform/classes/PropertyTable.h"
+#include "platform/classes/TComponent.h"
 
 namespace kvtr {
 

@@ -4,7 +4,7 @@
 // another kind) makes a read give its empty value and a write do nothing. Whether a class publishes
 // a property at all is HasProperty of the platform's type information.
 
-#include "platform/Events.h"
+#include "platform/classes/Events.h"
 
 #include <kvtr/Variant.h>
 

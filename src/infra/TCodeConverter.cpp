@@ -2,8 +2,8 @@
 
 #include "infra/TQuorvelIniC.h"
 #include "infra/TQuorvelIniS.h"
-#include "platform/TFont.h"
-#include "platform/TForm.h"
+#include "platform/graphics/TFont.h"
+#include "platform/forms/TForm.h"
 
 #include <memory>
 #include <utility>

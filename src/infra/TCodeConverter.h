@@ -4,8 +4,8 @@
 // with no conversion configured every text and value comes back as it went in.
 
 #include "infra/InfraTypes.h"
-#include "platform/Dialogs.h"
-#include "platform/TComponent.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/classes/TComponent.h"
 
 namespace kvtr {
 

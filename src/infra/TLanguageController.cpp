@@ -3,10 +3,10 @@
 #include "infra/InstallPaths.h"
 #include "infra/TQuorvelIniC.h"
 #include "infra/TQuorvelIniS.h"
-#include "platform/CodePage.h"
-#include "platform/SysUtils.h"
-#include "platform/TForm.h"
-#include "platform/TypInfo.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/forms/TForm.h"
+#include "platform/classes/TypInfo.h"
 
 #include <pugixml.hpp>
 

@@ -2,7 +2,7 @@
 // Replaces a form's texts from its language files (XML documents per form class and language).
 
 #include "infra/InfraTypes.h"
-#include "platform/TComponent.h"
+#include "platform/classes/TComponent.h"
 
 #include <kvtr/Exception.h>
 

@@ -1,9 +1,9 @@
 #include "infra/TQuorvelIni.h"
 
 #include "infra/InstallPaths.h"
-#include "platform/CodePage.h"
-#include "platform/SysUtils.h"
-#include "platform/TIniFile.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/runtime/TIniFile.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "infra/TQuorvelIniC.h"
 
-#include "platform/SysUtils.h"
-#include "platform/TIniFile.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/runtime/TIniFile.h"
 
 namespace kvtr {
 

@@ -1,9 +1,9 @@
 #include "infra/TQuorvelIniS.h"
 
 #include "infra/PasswordCodec.h"
-#include "platform/SysUtils.h"
-#include "platform/TIniFile.h"
-#include "platform/TStrings.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/runtime/TIniFile.h"
+#include "platform/classes/TStrings.h"
 
 namespace kvtr {
 

@@ -4,7 +4,7 @@
 #include "module/GetController.h"
 #include "reports/TfrmKvtr58.h"
 
-#include "platform/TObject.h"
+#include "platform/classes/TObject.h"
 
 namespace kvtr {
 

@@ -2,7 +2,7 @@
 
 #include "framework/TfrmBaseGene.h"
 #include "module/GetController.h"
-#include "platform/CodePage.h"
+#include "platform/runtime/CodePage.h"
 
 #include <kvtr/Exception.h>
 

@@ -2,7 +2,7 @@
 // The module's controller: creates the option form on demand, chains itself into the form's show,
 // hide and destroy events to tell the host, and copies the form's result before it goes.
 
-#include "platform/Events.h"
+#include "platform/classes/Events.h"
 
 #include <kvtr/TDLLBaseController.h>
 

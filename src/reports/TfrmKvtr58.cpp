@@ -9,11 +9,11 @@
 #include "controls/TVxRadioGroup.h"
 #include "controls/TYenMaskEdit.h"
 #include "framework/PanelValues.h"
-#include "platform/TGroupBox.h"
-#include "platform/TLabel.h"
-#include "platform/TMaskEdit.h"
-#include "platform/TStringList.h"
-#include "platform/TTabSheet.h"
+#include "platform/controls/TGroupBox.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TMaskEdit.h"
+#include "platform/classes/TStringList.h"
+#include "platform/controls/TTabSheet.h"
 
 namespace kvtr {
 

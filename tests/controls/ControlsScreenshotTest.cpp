@@ -7,7 +7,7 @@
 #include <controls/TVxGroupButton.h>
 #include <controls/TVxRadioGroup.h>
 
-#include <platform/TTabSheet.h>
+#include <platform/controls/TTabSheet.h>
 
 #include <QImage>
 #include <QPixmap>

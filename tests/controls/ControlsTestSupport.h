@@ -4,9 +4,9 @@
 
 #include <controls/GlyphRes.h>
 
-#include <platform/DialogDriver.h>
-#include <platform/ScriptedDialogDriver.h>
-#include <platform/TForm.h>
+#include <platform/forms/DialogDriver.h>
+#include <platform/forms/ScriptedDialogDriver.h>
+#include <platform/forms/TForm.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <controls/SelectPanelValues.h>
 
-#include <platform/DateTime.h>
+#include <platform/runtime/DateTime.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <controls/TBitCheckBox.h>
 
-#include <platform/TBitmap.h>
+#include <platform/graphics/TBitmap.h>
 
 #include <QImage>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include <controls/TDBLabel.h>
 
-#include <platform/TEdit.h>
-#include <platform/TGroupBox.h>
+#include <platform/controls/TEdit.h>
+#include <platform/controls/TGroupBox.h>
 
 using namespace kvtr;
 

@@ -2,7 +2,7 @@
 
 #include <controls/TExtPageControl.h>
 
-#include <platform/TTabSheet.h>
+#include <platform/controls/TTabSheet.h>
 
 #include <vector>
 

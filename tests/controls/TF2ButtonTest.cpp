@@ -5,10 +5,10 @@
 #include <controls/TF2Button.h>
 #include <controls/TGSpeedButton.h>
 
-#include <platform/SysUtils.h>
-#include <platform/TBitmap.h>
-#include <platform/TEdit.h>
-#include <platform/TGroupBox.h>
+#include <platform/runtime/SysUtils.h>
+#include <platform/graphics/TBitmap.h>
+#include <platform/controls/TEdit.h>
+#include <platform/controls/TGroupBox.h>
 
 #include <vector>
 

@@ -7,12 +7,12 @@
 #include <controls/TYenCheckBox.h>
 #include <controls/TYenMaskEdit.h>
 
-#include <platform/TCanvas.h>
-#include <platform/Keys.h>
-#include <platform/TEdit.h>
-#include <platform/TLabel.h>
-#include <platform/TPanel.h>
-#include <platform/TypInfo.h>
+#include <platform/graphics/TCanvas.h>
+#include <platform/forms/Keys.h>
+#include <platform/controls/TEdit.h>
+#include <platform/controls/TLabel.h>
+#include <platform/controls/TPanel.h>
+#include <platform/classes/TypInfo.h>
 
 using namespace kvtr;
 

@@ -5,7 +5,7 @@
 #include <controls/TVxBtnDBEdit.h>
 #include <controls/TVxEdit.h>
 
-#include <platform/TGroupBox.h>
+#include <platform/controls/TGroupBox.h>
 
 using namespace kvtr;
 

@@ -4,9 +4,9 @@
 #include <controls/TVxRadioButton.h>
 #include <controls/TVxRadioGroup.h>
 
-#include <platform/TCanvas.h>
-#include <platform/TGroupBox.h>
-#include <platform/TRadioButton.h>
+#include <platform/graphics/TCanvas.h>
+#include <platform/controls/TGroupBox.h>
+#include <platform/controls/TRadioButton.h>
 
 #include <QAbstractButton>
 

@@ -2,8 +2,8 @@
 
 #include <controls/TYenListView.h>
 
-#include <platform/TCanvas.h>
-#include <platform/TEdit.h>
+#include <platform/graphics/TCanvas.h>
+#include <platform/controls/TEdit.h>
 
 #include <QAbstractItemView>
 #include <QMouseEvent>

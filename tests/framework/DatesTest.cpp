@@ -2,7 +2,7 @@
 
 #include "framework/DateText.h"
 #include "infra/LibStrs.h"
-#include "platform/TPageControl.h"
+#include "platform/controls/TPageControl.h"
 
 using namespace kvtr;
 using namespace kvtr::test;

@@ -1,8 +1,8 @@
 #include "FrameworkTestSupport.h"
 
 #include "framework/THandlerStore.h"
-#include "platform/TBitBtn.h"
-#include "platform/TPageControl.h"
+#include "platform/controls/TBitBtn.h"
+#include "platform/controls/TPageControl.h"
 
 using namespace kvtr;
 using namespace kvtr::test;

@@ -1,7 +1,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "framework/MessageCode.h"
-#include "platform/TBitBtn.h"
+#include "platform/controls/TBitBtn.h"
 
 using namespace kvtr;
 using namespace kvtr::test;

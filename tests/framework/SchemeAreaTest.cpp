@@ -4,15 +4,15 @@
 #include "FrameworkTestSupport.h"
 
 #include "framework/TClientDataSet.h"
-#include "platform/ControlRegistry.h"
-#include "platform/TImageList.h"
-#include "platform/TListView.h"
-#include "platform/TMenuItem.h"
-#include "platform/TPanel.h"
-#include "platform/TPopupMenu.h"
-#include "platform/TSplitter.h"
-#include "platform/TToolBar.h"
-#include "platform/TToolButton.h"
+#include "platform/forms/ControlRegistry.h"
+#include "platform/graphics/TImageList.h"
+#include "platform/controls/TListView.h"
+#include "platform/forms/TMenuItem.h"
+#include "platform/controls/TPanel.h"
+#include "platform/forms/TPopupMenu.h"
+#include "platform/controls/TSplitter.h"
+#include "platform/controls/TToolBar.h"
+#include "platform/controls/TToolButton.h"
 
 #include <QWidget>
 

@@ -2,9 +2,9 @@
 
 #include "framework/DisabledGlyph.h"
 #include "framework/TVXForm.h"
-#include "platform/Graphics.h"
-#include "platform/TBitmap.h"
-#include "platform/TSpeedButton.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/TBitmap.h"
+#include "platform/controls/TSpeedButton.h"
 #include "support/QtApp.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "FrameworkTestSupport.h"
 
-#include "platform/Keys.h"
-#include "platform/TBitBtn.h"
-#include "platform/TMemo.h"
-#include "platform/TPageControl.h"
+#include "platform/forms/Keys.h"
+#include "platform/controls/TBitBtn.h"
+#include "platform/controls/TMemo.h"
+#include "platform/controls/TPageControl.h"
 
 using namespace kvtr;
 using namespace kvtr::test;

@@ -1,7 +1,7 @@
 #include "infra/LibStrs.h"
 
-#include "platform/CodePage.h"
-#include "platform/DateTime.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "infra/PropByName.h"
 
-#include "platform/PropertyTable.h"
-#include "platform/TComponent.h"
-#include "platform/TypInfo.h"
+#include "platform/classes/PropertyTable.h"
+#include "platform/classes/TComponent.h"
+#include "platform/classes/TypInfo.h"
 
 #include <gtest/gtest.h>
 

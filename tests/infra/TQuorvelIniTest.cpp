@@ -2,8 +2,8 @@
 #include "infra/TQuorvelIniS.h"
 
 #include "infra/PasswordCodec.h"
-#include "platform/CodePage.h"
-#include "platform/TStringList.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/classes/TStringList.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "framework/FrameworkTestSupport.h"
 
-#include "platform/TBitBtn.h"
+#include "platform/controls/TBitBtn.h"
 
 namespace kvtr::test {
 

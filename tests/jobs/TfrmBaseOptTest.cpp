@@ -2,16 +2,16 @@
 
 #include "controls/TBitCheckBox.h"
 #include "infra/LibStrs.h"
-#include "platform/CodePage.h"
-#include "platform/SysUtils.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/SysUtils.h"
 #include "controls/TF2Button.h"
 #include "controls/TVxRadioButton.h"
 #include "controls/TVxSpinEdit.h"
 #include "jobs/TfrmBaseOpt.h"
-#include "platform/DateTime.h"
-#include "platform/TMenuItem.h"
-#include "platform/TPanel.h"
-#include "platform/TSpeedButton.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/forms/TMenuItem.h"
+#include "platform/controls/TPanel.h"
+#include "platform/controls/TSpeedButton.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Drives the built module as a host does: load the library, call GetController, and use the
 // controller through the public contract header only.
 
-#include "platform/DialogDriver.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/TApplication.h"
-#include "platform/TForm.h"
+#include "platform/forms/DialogDriver.h"
+#include "platform/forms/ScriptedDialogDriver.h"
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TForm.h"
 #include "support/FakeHost.h"
 #include "support/TempDir.h"
 

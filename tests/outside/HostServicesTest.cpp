@@ -11,9 +11,9 @@
 
 #include "demodb/SchemeTable.h"
 
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/TButton.h"
-#include "platform/TForm.h"
+#include "platform/forms/ScriptedDialogDriver.h"
+#include "platform/controls/TButton.h"
+#include "platform/forms/TForm.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #include "demodb/DemoDatabase.h"
 #include "demodb/Installation.h"
 
-#include "platform/TIniFile.h"
-#include "platform/TRegistry.h"
+#include "platform/runtime/TIniFile.h"
+#include "platform/runtime/TRegistry.h"
 
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "demodb/JobQueue.h"
 
-#include "platform/DateTime.h"
+#include "platform/runtime/DateTime.h"
 
 #include "support/TempDir.h"
 

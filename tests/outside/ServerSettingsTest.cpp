@@ -3,7 +3,7 @@
 
 #include "demodb/Installation.h"
 
-#include "platform/CodePage.h"
+#include "platform/runtime/CodePage.h"
 
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

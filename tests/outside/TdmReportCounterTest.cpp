@@ -4,8 +4,8 @@
 #include "demodb/JobQueue.h"
 #include "demodb/VariantJson.h"
 
-#include "platform/CodePage.h"
-#include "platform/DateTime.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
 
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 #include "demodb/VariantJson.h"
 
-#include "platform/CodePage.h"
-#include "platform/DateTime.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
 
 #include <gtest/gtest.h>
 

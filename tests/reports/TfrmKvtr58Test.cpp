@@ -6,11 +6,11 @@
 #include "controls/TVxRadioGroup.h"
 #include "controls/TYenCheckBox.h"
 #include "controls/TYenMaskEdit.h"
-#include "platform/DateTime.h"
-#include "platform/Keys.h"
-#include "platform/TComboBox.h"
-#include "platform/TEdit.h"
-#include "platform/TMaskEdit.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/forms/Keys.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TMaskEdit.h"
 #include "reports/TfrmKvtr58.h"
 
 using namespace kvtr;

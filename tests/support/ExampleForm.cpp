@@ -1,28 +1,28 @@
 #include "support/ExampleForm.h"
 
-#include <platform/SysUtils.h>
-#include <platform/TBitBtn.h>
-#include <platform/TButton.h>
-#include <platform/TCheckBox.h>
-#include <platform/TComboBox.h>
-#include <platform/TEdit.h>
-#include <platform/TGroupBox.h>
-#include <platform/TImageList.h>
-#include <platform/TLabel.h>
-#include <platform/TListView.h>
-#include <platform/TMaskEdit.h>
-#include <platform/TMemo.h>
-#include <platform/TPageControl.h>
-#include <platform/TPanel.h>
-#include <platform/TPopupMenu.h>
-#include <platform/TRadioButton.h>
-#include <platform/TSpeedButton.h>
-#include <platform/TSpinEdit.h>
-#include <platform/TSplitter.h>
-#include <platform/TStringGrid.h>
-#include <platform/TTabSheet.h>
-#include <platform/TToolBar.h>
-#include <platform/TToolButton.h>
+#include <platform/runtime/SysUtils.h>
+#include <platform/controls/TBitBtn.h>
+#include <platform/controls/TButton.h>
+#include <platform/controls/TCheckBox.h>
+#include <platform/controls/TComboBox.h>
+#include <platform/controls/TEdit.h>
+#include <platform/controls/TGroupBox.h>
+#include <platform/graphics/TImageList.h>
+#include <platform/controls/TLabel.h>
+#include <platform/controls/TListView.h>
+#include <platform/controls/TMaskEdit.h>
+#include <platform/controls/TMemo.h>
+#include <platform/controls/TPageControl.h>
+#include <platform/controls/TPanel.h>
+#include <platform/forms/TPopupMenu.h>
+#include <platform/controls/TRadioButton.h>
+#include <platform/controls/TSpeedButton.h>
+#include <platform/controls/TSpinEdit.h>
+#include <platform/controls/TSplitter.h>
+#include <platform/controls/TStringGrid.h>
+#include <platform/controls/TTabSheet.h>
+#include <platform/controls/TToolBar.h>
+#include <platform/controls/TToolButton.h>
 
 namespace kvtr::test {
 

@@ -3,7 +3,7 @@
 // through the layer. Its title label ("物料成本报表") sits at ExampleTitleRect in the form's
 // client area.
 
-#include <platform/TForm.h>
+#include <platform/forms/TForm.h>
 
 namespace kvtr::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Qt for tests: one QApplication on the offscreen platform, and a fresh scripted dialog driver.
 
-#include "platform/ScriptedDialogDriver.h"
+#include "platform/forms/ScriptedDialogDriver.h"
 
 #include <memory>
 

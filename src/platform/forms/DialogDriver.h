@@ -1,0 +1,29 @@
+#pragma once
+// The service that runs modal forms and message dialogs: on screen a Qt event loop, in tests
+// and scripted runs a script that answers each one.
+
+#include "platform/forms/Controls.h"
+
+#include <kvtr/Export.h>
+
+#include <memory>
+
+namespace kvtr {
+
+class TForm;
+
+class KVTR_API DialogDriver {
+public:
+    virtual ~DialogDriver();
+    /// Runs form (already shown) until it has a modal result, or gives one; returns it.
+    /// TForm::ShowModal calls it again when closing was refused.
+    virtual TModalResult RunModal(TForm& form) = 0;
+};
+
+/// The installed driver. When none was installed, a scripted driver without answers is made:
+/// it answers every dialog with its default button and records it as unexpected.
+KVTR_API DialogDriver& CurrentDialogDriver();
+/// Installs a driver (null restores the default); returns the one it replaces.
+KVTR_API std::shared_ptr<DialogDriver> SetDialogDriver(std::shared_ptr<DialogDriver> driver);
+
+} // namespace kvtr

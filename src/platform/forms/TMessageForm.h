@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/TForm.h"
+
+#include <vector>
+
+class QLabel;
+
+namespace kvtr {
+
+class TMessageButton;
+
+/// The form CreateMessageDialog makes: an icon, the text, and one button per requested button.
+class KVTR_API TMessageForm : public TForm {
+    KVTR_PUBLISHED
+public:
+    TMessageForm(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons);
+
+    TMsgDlgType DialogType() const { return m_type; }
+    const AnsiString& Message() const { return m_message; }
+    /// The buttons in display order.
+    const std::vector<TMessageButton*>& Buttons() const { return m_buttons; }
+    /// The button Return presses (OK, else Yes, else Retry ...) and the one Escape presses.
+    TMessageButton* DefaultButton() const { return m_default; }
+    TMessageButton* CancelButton() const { return m_cancel; }
+
+protected:
+    QWidget* CreateWidget() override;
+    void InitWidget() override;
+    bool DispatchDialogKey(Word key, TShiftState shift) override;
+
+private:
+    void LayOut();
+
+    AnsiString m_message;
+    TMsgDlgType m_type;
+    std::vector<TMessageButton*> m_buttons;
+    TMessageButton* m_default = nullptr;
+    TMessageButton* m_cancel = nullptr;
+    QLabel* m_text = nullptr;
+    QLabel* m_icon = nullptr;
+};
+
+} // namespace kvtr

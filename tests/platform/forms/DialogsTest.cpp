@@ -1,0 +1,149 @@
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/QtDialogDriver.h"
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TForm.h"
+#include "platform/forms/TMessageForm.h"
+
+#include "support/QtApp.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kvtr;
+
+namespace {
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::EnsureApplication();
+        driver = &test::InstallScriptedDriver();
+    }
+    ScriptedDialogDriver* driver = nullptr;
+};
+
+std::vector<std::string> NamesOf(const ScriptedDialogDriver::Record& r)
+{
+    std::vector<std::string> names;
+    for (const auto& b : r.Buttons)
+        names.push_back(b.Name);
+    return names;
+}
+
+} // namespace
+
+TEST_F(DialogsTest, ScriptedAnswerIsReturnedAndTheDialogRecorded)
+{
+    driver->AnswerButton("No");
+    EXPECT_EQ(MessageDlg("\xB1\xA3\xB4\xE6\xC2\xF0?", mtConfirmation, mbYesNoCancel), mrNo);
+    ASSERT_EQ(driver->Records().size(), 1u);
+    const auto& r = driver->Last();
+    EXPECT_TRUE(r.IsMessage);
+    EXPECT_EQ(r.Type, mtConfirmation);
+    EXPECT_EQ(r.Caption, "Confirm");
+    EXPECT_EQ(r.Text, "\xB1\xA3\xB4\xE6\xC2\xF0?");
+    EXPECT_EQ(NamesOf(r), (std::vector<std::string>{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(r.Buttons[0].Caption, "&Yes");
+    EXPECT_EQ(r.Result, mrNo);
+    EXPECT_FALSE(r.Unexpected);
+}
+
+TEST_F(DialogsTest, ButtonsGiveTheOriginalModalResults)
+{
+    struct Case {
+        TMsgDlgBtn button;
+        const char* name;
+        TModalResult result;
+    };
+    const Case cases[] = {
+        {mbOK, "OK", 1}, {mbCancel, "Cancel", 2}, {mbAbort, "Abort", 3}, {mbRetry, "Retry", 4},
+        {mbIgnore, "Ignore", 5}, {mbYes, "Yes", 6}, {mbNo, "No", 7},
+    };
+    for (const Case& c : cases) {
+        driver->AnswerButton(c.name);
+        EXPECT_EQ(MessageDlg("x", mtWarning, TMsgDlgButtons{c.button, mbHelp}), c.result) << c.name;
+        EXPECT_EQ(MsgDlgButtonResult(c.button), c.result);
+    }
+}
+
+TEST_F(DialogsTest, KindsHaveTheirCaptions)
+{
+    const std::pair<TMsgDlgType, const char*> kinds[] = {
+        {mtWarning, "Warning"}, {mtError, "Error"}, {mtInformation, "Information"}, {mtConfirmation, "Confirm"},
+    };
+    for (const auto& [type, caption] : kinds) {
+        MessageDlg("text", type, TMsgDlgButtons{mbOK});
+        EXPECT_EQ(driver->Last().Type, type);
+        EXPECT_EQ(driver->Last().Caption, caption);
+    }
+    Application->SetTitle("Kvtr58");
+    MessageDlg("text", mtCustom, TMsgDlgButtons{mbOK});
+    EXPECT_EQ(driver->Last().Caption, "Kvtr58");
+}
+
+TEST_F(DialogsTest, ButtonCaptionsChangedBeforeShowingAreShown)
+{
+    TForm* dialog = CreateMessageDialog("x", mtWarning, TMsgDlgButtons{mbYes, mbNo});
+    auto* yes = dynamic_cast<TControl*>(dialog->FindComponent("Yes"));
+    auto* no = dynamic_cast<TControl*>(dialog->FindComponent("no"));
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NE(no, nullptr);
+    yes->SetCaption("\xCA\xC7(&Y)");
+    no->SetCaption("\xB7\xF1(&N)");
+    driver->AnswerButton("Yes");
+    EXPECT_EQ(dialog->ShowModal(), mrYes);
+    EXPECT_EQ(driver->Last().Buttons[0].Caption, "\xCA\xC7(&Y)");
+    EXPECT_EQ(driver->Last().Buttons[1].Caption, "\xB7\xF1(&N)");
+    dialog->Free();
+}
+
+TEST_F(DialogsTest, UnscriptedDialogGetsItsDefaultButtonAndIsNoted)
+{
+    struct Case {
+        TMsgDlgButtons buttons;
+        TModalResult result;
+    };
+    const Case cases[] = {
+        {mbOKCancel, mrOk},
+        {mbYesNoCancel, mrYes},
+        {mbAbortRetryIgnore, mrRetry},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageDlg("x", mtError, c.buttons), c.result);
+    EXPECT_EQ(driver->UnexpectedCount(), 3);
+}
+
+TEST_F(DialogsTest, ReturnAndEscapePressTheDefaultAndCancelButtons)
+{
+    for (const auto& [key, result] : {std::pair{VK_RETURN, mrYes}, std::pair{VK_ESCAPE, mrCancel}}) {
+        driver->Act([key = key](TForm& dialog) { dialog.SimulateKey(key); });
+        EXPECT_EQ(MessageDlg("x", mtConfirmation, mbYesNoCancel), result);
+    }
+}
+
+TEST_F(DialogsTest, MessageDialogShowsItsTextOnScreenByCharset)
+{
+    TForm* dialog = CreateMessageDialog("\xB2\xE2\xCA\xD4", mtInformation, TMsgDlgButtons{mbOK});
+    driver->Act([](TForm& shown) {
+        auto* button = dynamic_cast<TControl*>(shown.FindComponent("OK"));
+        EXPECT_TRUE(button->Showing());
+        EXPECT_EQ(shown.ToScreenText(dynamic_cast<TMessageForm&>(shown).Message()), QString::fromUtf16(u"测试"));
+        button->Click();
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    dialog->Free();
+}
+
+TEST_F(DialogsTest, ScreenDriverRunsAnEventLoopUntilAButtonIsClicked)
+{
+    SetDialogDriver(std::make_shared<QtDialogDriver>());
+    TForm* dialog = CreateMessageDialog("x", mtWarning, mbOKCancel);
+    // What a person would do once the dialog is up: click Cancel.
+    QTimer::singleShot(0, [dialog] { dynamic_cast<TControl*>(dialog->FindComponent("Cancel"))->Click(); });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_FALSE(dialog->Visible());
+    dialog->Free();
+}
