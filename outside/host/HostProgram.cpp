@@ -14,6 +14,7 @@
 #include "platform/runtime/SysUtils.h"
 #include "platform/runtime/TIniFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -91,7 +92,8 @@ std::vector<HostProgram::ProgramEntry> HostProgram::Programs() const
     const int nameColumn = m_context->Language == demodb::Language::Cht ? 1 : m_context->Language == demodb::Language::Eng ? 7 : 0;
     for (const auto& row : m_context->Master.List("ADMMB", "01", {}))
         if (row.size() > 7)
-            programs.push_back({row[6], row[static_cast<std::size_t>(nameColumn)], row[2]});
+            programs.push_back({row[6], row[static_cast<std::size_t>(nameColumn)], row[2],
+                                !m_options.Module.empty() || std::filesystem::is_regular_file(m_options.LibraryFolder + "/" + row[2])});
     return programs;
 }
 

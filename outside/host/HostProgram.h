@@ -46,6 +46,7 @@ public:
         std::string Code;
         std::string Name;   ///< in the interface language, UTF-8
         std::string Module; ///< module file name
+        bool Installed = false; ///< the module file is there, so the program can open
     };
 
     /// What a scripted run gave.

@@ -1,21 +1,17 @@
 #include "host/ProgramsWindow.h"
 
+#include "host/HostMessageBox.h"
 #include "host/HostProgram.h"
 #include "host/HostText.h"
-
-#include "demodb/JobQueue.h"
+#include "host/HostWords.h"
+#include "host/JobQueueWindow.h"
 
 #include "platform/runtime/CodePage.h"
 #include "platform/forms/ControlRegistry.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,35 +29,53 @@ QString Text(const std::string& utf8)
 
 ProgramsWindow::ProgramsWindow(HostProgram& host)
     : m_host(host)
+    , m_language(host.Context()->Language)
 {
-    setWindowTitle(QString::fromUtf16(u"报表程序 - ") + Text(host.Installation().Folder()));
+    const auto word = [this](HostWord w) { return HostQText(m_language, w); };
+    setWindowTitle(word(HostWord::ProgramsTitle) + QStringLiteral(" - ") + Text(host.Installation().Folder()));
     resize(560, 360);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::fromUtf16(u"选择报表程序, 按 “打开” 显示其条件画面:"), this));
+    layout->addWidget(new QLabel(word(HostWord::ProgramsPrompt), this));
     m_list = new QTreeWidget(this);
-    m_list->setHeaderLabels({QString::fromUtf16(u"程序"), QString::fromUtf16(u"名称"), QString::fromUtf16(u"模块")});
+    m_list->setHeaderLabels({word(HostWord::ProgramColumn), word(HostWord::NameColumn), word(HostWord::ModuleColumn)});
     m_list->setRootIsDecorated(false);
     m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    for (const auto& program : host.Programs()) {
-        auto* item = new QTreeWidgetItem(m_list, {Text(program.Code), Text(program.Name), Text(program.Module)});
-        if (program.Code == host.Options().Program)
-            m_list->setCurrentItem(item);
-    }
+    FillList();
     layout->addWidget(m_list);
+    m_status = new QLabel(this);
+    layout->addWidget(m_status);
     auto* buttons = new QHBoxLayout;
-    auto* open = new QPushButton(QString::fromUtf16(u"打开"), this);
-    auto* jobs = new QPushButton(QString::fromUtf16(u"作业队列"), this);
-    auto* quit = new QPushButton(QString::fromUtf16(u"退出"), this);
-    open->setDefault(true);
+    m_open = new QPushButton(word(HostWord::Open), this);
+    auto* jobs = new QPushButton(word(HostWord::JobQueue), this);
+    auto* quit = new QPushButton(word(HostWord::Quit), this);
+    m_open->setDefault(true);
     buttons->addStretch();
-    buttons->addWidget(open);
+    buttons->addWidget(m_open);
     buttons->addWidget(jobs);
     buttons->addWidget(quit);
     layout->addLayout(buttons);
-    connect(open, &QPushButton::clicked, this, [this] { OpenSelected(); });
+    connect(m_open, &QPushButton::clicked, this, [this] { OpenSelected(); });
     connect(m_list, &QTreeWidget::itemActivated, this, [this] { OpenSelected(); });
+    connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        m_open->setEnabled(item && item->data(0, Qt::UserRole).toBool());
+    });
+    m_open->setEnabled(m_list->currentItem() != nullptr);
     connect(jobs, &QPushButton::clicked, this, [this] { ShowJobs(); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void ProgramsWindow::FillList()
+{
+    const QString notInstalled = QStringLiteral(" (") + HostQText(m_language, HostWord::NotInstalled) + QStringLiteral(")");
+    for (const auto& program : m_host.Programs()) {
+        auto* item = new QTreeWidgetItem(m_list, {Text(program.Code), Text(program.Name),
+                                                  Text(program.Module) + (program.Installed ? QString() : notInstalled)});
+        item->setData(0, Qt::UserRole, program.Installed);
+        if (!program.Installed)
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        if (program.Installed && (program.Code == m_host.Options().Program || !m_list->currentItem()))
+            m_list->setCurrentItem(item);
+    }
 }
 
 void ProgramsWindow::OpenSelected()
@@ -70,38 +84,28 @@ void ProgramsWindow::OpenSelected()
     if (!item)
         return;
     const std::string program = item->text(0).toStdString();
+    // A program whose module is missing cannot open; its line says so.
+    if (!item->data(0, Qt::UserRole).toBool())
+        return;
     try {
         const ModuleRunner::Outcome outcome = m_host.RunOnScreen(program, ControlRegistry::AllocateWindowHandle(this));
+        // The form has already told the person that the work was submitted; the host only
+        // keeps its identifier in view.
         if (outcome.ResultCode == ControllerResultSubmitted)
-            QMessageBox::information(this, Text(program),
-                                     QString::fromUtf16(u"已提交作业, 作业编号: ")
-                                         + Text(Utf8Of(outcome.ResultValue, AnsiCodePage())));
+            m_status->setText(HostQText(m_language, HostWord::LastJob) + QStringLiteral(" ")
+                              + Text(Utf8Of(outcome.ResultValue, AnsiCodePage())) + QStringLiteral(" (") + Text(program)
+                              + QStringLiteral(")"));
         else if (outcome.ExecuteResult != 0)
-            QMessageBox::warning(this, Text(program), QString::fromUtf16(u"条件画面无法初始化, 没有提交作业。"));
+            ShowHostMessage(this, QMessageBox::Warning, Text(program), HostQText(m_language, HostWord::FormFailed), m_language);
     } catch (const std::exception& error) {
-        QMessageBox::critical(this, Text(program), Text(error.what()));
+        ShowHostMessage(this, QMessageBox::Critical, Text(program), Text(error.what()), m_language);
     }
 }
 
 void ProgramsWindow::ShowJobs()
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QString::fromUtf16(u"作业队列"));
-    dialog.resize(760, 420);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* text = new QPlainTextEdit(&dialog);
-    text->setReadOnly(true);
-    text->setFont(QFont(QStringLiteral("monospace")));
-    try {
-        text->setPlainText(Text(demodb::ListJobs(m_host.Installation().DatabasePath(), demodb::JobListing::WithRequest)));
-    } catch (const std::exception& error) {
-        text->setPlainText(Text(error.what()));
-    }
-    layout->addWidget(text);
-    auto* close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(close);
-    dialog.exec();
+    JobQueueWindow window(this, m_host.Context()->Database, m_language);
+    window.exec();
 }
 
 } // namespace kvtr::host

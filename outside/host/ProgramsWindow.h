@@ -1,9 +1,13 @@
 #pragma once
-// The host's main window on screen: the report programs of the program master; opening one
-// shows its option form and then the job identifier it submitted.
+// The host's main window on screen: the report programs of the program master (those whose
+// module is not installed are shown greyed and cannot open); opening one shows its option form.
+
+#include "demodb/DemoDatabase.h"
 
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
 class QTreeWidget;
 
 namespace kvtr::host {
@@ -14,12 +18,22 @@ class ProgramsWindow : public QWidget {
 public:
     explicit ProgramsWindow(HostProgram& host);
 
-private:
+    QTreeWidget* List() const { return m_list; }
+    /// The line under the list: the work the last opened form submitted.
+    QLabel* Status() const { return m_status; }
+    QPushButton* OpenButton() const { return m_open; }
+    /// Opens the chosen program's form (not one whose module is not installed).
     void OpenSelected();
     void ShowJobs();
 
+private:
+    void FillList();
+
     HostProgram& m_host;
+    demodb::Language m_language;
     QTreeWidget* m_list = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_open = nullptr;
 };
 
 } // namespace kvtr::host

@@ -48,7 +48,7 @@ Variant THostLookup::F2GetData(std::vector<Variant>& args)
     if (!m_context->Master.HasQuery(table, code))
         throw EOleError("The host has no lookup for table " + table + " and query code " + code);
 
-    FormHolder<TfrmHostLookup> window{CreateComponent<TfrmHostLookup>(nullptr, m_context->Master)};
+    FormHolder<TfrmHostLookup> window{CreateComponent<TfrmHostLookup>(nullptr, m_context->Master, m_context->Language)};
     window.Form->Open(table, code, KeysOf(Element(params, 2), codePage), Utf8Of(Element(params, 4), codePage), multiSelect);
     if (window.Form->ShowModal() != mrOk)
         return {};
@@ -65,7 +65,7 @@ Variant THostLookup::ShowInputDay(std::vector<Variant>& args)
 {
     const Variant params = args.empty() ? Variant() : args[0];
     const Variant era = Element(params, 0);
-    FormHolder<TfrmHostCalendar> picker{CreateComponent<TfrmHostCalendar>(nullptr)};
+    FormHolder<TfrmHostCalendar> picker{CreateComponent<TfrmHostCalendar>(nullptr, m_context->Language)};
     picker.Form->SetRepublicEra(!era.IsEmptyOrNull() && era.ToBool());
     picker.Form->SetDate(Utf8Of(Element(params, 1), m_context->DataCodePage));
     if (picker.Form->ShowModal() != mrOk)

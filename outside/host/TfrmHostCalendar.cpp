@@ -1,12 +1,14 @@
 #include "host/TfrmHostCalendar.h"
 
 #include "host/HostText.h"
+#include "host/HostWords.h"
 
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -18,11 +20,25 @@ const PropertyTable& TfrmHostCalendar::Published()
     return table;
 }
 
-TfrmHostCalendar::TfrmHostCalendar(TComponent* owner)
+namespace {
+
+QLocale LocaleOf(demodb::Language language)
+{
+    switch (language) {
+    case demodb::Language::Cht: return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    case demodb::Language::Eng: return QLocale(QLocale::English, QLocale::UnitedStates);
+    default: return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    }
+}
+
+} // namespace
+
+TfrmHostCalendar::TfrmHostCalendar(TComponent* owner, demodb::Language language)
     : TForm(owner)
+    , m_language(language)
 {
     SetName("frmHostCalendar");
-    SetCaption("日期");
+    SetCaption(HostAnsiText(language, HostWord::CalendarTitle));
     SetPosition(poScreenCenter);
     SetBorderStyle(bsDialog);
     SetClientWidth(300);
@@ -36,6 +52,8 @@ TfrmHostCalendar::TfrmHostCalendar(TComponent* owner)
     btnNext->SetOnClick(TNotifyEvent(this, &TfrmHostCalendar::btnNextClick));
 
     m_calendar = new QCalendarWidget(Widget());
+    m_calendar->setLocale(LocaleOf(language));
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     m_calendar->setNavigationBarVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGeometry(8, 38, 284, 190);
@@ -43,14 +61,14 @@ TfrmHostCalendar::TfrmHostCalendar(TComponent* owner)
     QObject::connect(m_calendar, &QCalendarWidget::activated, [this](QDate) { SetModalResult(mrOk); });
 
     btnToday = Make<TButton>(this, this, "btnToday", 8, 238, 70, 26);
-    btnToday->SetCaption("今天");
+    btnToday->SetCaption(HostAnsiText(language, HostWord::Today));
     btnToday->SetOnClick(TNotifyEvent(this, &TfrmHostCalendar::btnTodayClick));
     btnOk = Make<TButton>(this, this, "btnOk", 132, 238, 76, 26);
-    btnOk->SetCaption("确定");
+    btnOk->SetCaption(HostAnsiText(language, HostWord::Ok));
     btnOk->SetModalResult(mrOk);
     btnOk->SetDefault(true);
     btnCancel = Make<TButton>(this, this, "btnCancel", 216, 238, 76, 26);
-    btnCancel->SetCaption("取消");
+    btnCancel->SetCaption(HostAnsiText(language, HostWord::Cancel));
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
     ShowHeading();
@@ -81,6 +99,14 @@ std::string TfrmHostCalendar::Heading() const
 {
     char month[8];
     std::snprintf(month, sizeof month, "%02d", m_calendar->monthShown());
+    if (m_language == demodb::Language::Eng) {
+        const QString name = QLocale(QLocale::English).standaloneMonthName(m_calendar->monthShown());
+        const int year = m_calendar->yearShown();
+        return (name + (m_republicEra ? QStringLiteral(" ROC %1").arg(year - 1911) : QStringLiteral(" %1").arg(year))).toStdString();
+    }
+    if (m_republicEra && m_language == demodb::Language::Cht)
+        return reinterpret_cast<const char*>(u8"民國") + std::to_string(m_calendar->yearShown() - 1911)
+               + reinterpret_cast<const char*>(u8"年") + month + reinterpret_cast<const char*>(u8"月");
     if (m_republicEra)
         return reinterpret_cast<const char*>(u8"民国") + std::to_string(m_calendar->yearShown() - 1911)
                + reinterpret_cast<const char*>(u8"年") + month + reinterpret_cast<const char*>(u8"月");

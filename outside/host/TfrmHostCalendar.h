@@ -2,6 +2,8 @@
 // The host's date picker: a month calendar whose heading shows the Gregorian year, or the
 // year of the Republic era (the Gregorian year minus 1911) when asked.
 
+#include "demodb/DemoDatabase.h"
+
 #include "platform/forms/TForm.h"
 
 #include <string>
@@ -18,7 +20,8 @@ namespace kvtr::host {
 class TfrmHostCalendar : public TForm {
     KVTR_PUBLISHED
 public:
-    explicit TfrmHostCalendar(TComponent* owner);
+    /// A picker whose texts, weekday and month names are in language.
+    explicit TfrmHostCalendar(TComponent* owner, demodb::Language language = demodb::Language::Chs);
 
     /// Starts at an eight-digit date YYYYMMDD; any other text starts at today.
     void SetDate(const std::string& digits);
@@ -26,7 +29,7 @@ public:
     std::string Date() const;
     void SetRepublicEra(bool republicEra);
     bool RepublicEra() const { return m_republicEra; }
-    /// The heading of the month shown ("2024年05月", or "民国113年05月"), UTF-8.
+    /// The heading of the month shown ("2024年05月", or "民国113年05月"; "May 2024" in English), UTF-8.
     std::string Heading() const;
 
     TLabel* lblMonth = nullptr;
@@ -43,6 +46,7 @@ private:
     void btnTodayClick(TObject* sender);
 
     QCalendarWidget* m_calendar = nullptr;
+    demodb::Language m_language;
     bool m_republicEra = false;
 };
 

@@ -1,6 +1,8 @@
 #include "host/TfrmHostLookup.h"
 
 #include "host/HostText.h"
+#include "host/HostWords.h"
+#include "host/LookupCaptions.h"
 
 #include "platform/runtime/SysUtils.h"
 #include "platform/controls/TButton.h"
@@ -23,9 +25,10 @@ const PropertyTable& TfrmHostLookup::Published()
     return table;
 }
 
-TfrmHostLookup::TfrmHostLookup(TComponent* owner, const demodb::MasterData& master)
+TfrmHostLookup::TfrmHostLookup(TComponent* owner, const demodb::MasterData& master, demodb::Language language)
     : TForm(owner)
     , m_master(master)
+    , m_language(language)
 {
     SetName("frmHostLookup");
     SetPosition(poScreenCenter);
@@ -39,7 +42,7 @@ TfrmHostLookup::TfrmHostLookup(TComponent* owner, const demodb::MasterData& mast
 void TfrmHostLookup::BuildControls()
 {
     auto* label = Make<TLabel>(this, this, "lblFilter", 10, 14, 60, 17);
-    label->SetCaption("查找:");
+    label->SetCaption(HostAnsiText(m_language, HostWord::Find));
     edFilter = Make<TEdit>(this, this, "edFilter", 70, 10, 300, 22);
     edFilter->SetOnChange(TNotifyEvent(this, &TfrmHostLookup::edFilterChange));
     lblCount = Make<TLabel>(this, this, "lblCount", 380, 14, 170, 17);
@@ -50,11 +53,11 @@ void TfrmHostLookup::BuildControls()
     lvRows->SetHideSelection(false);
     lvRows->SetOnDblClick(TNotifyEvent(this, &TfrmHostLookup::lvRowsDblClick));
     btnOk = Make<TButton>(this, this, "btnOk", 380, 364, 80, 26);
-    btnOk->SetCaption("确定");
+    btnOk->SetCaption(HostAnsiText(m_language, HostWord::Ok));
     btnOk->SetModalResult(mrOk);
     btnOk->SetDefault(true);
     btnCancel = Make<TButton>(this, this, "btnCancel", 470, 364, 80, 26);
-    btnCancel->SetCaption("取消");
+    btnCancel->SetCaption(HostAnsiText(m_language, HostWord::Cancel));
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
     SetActiveControl(edFilter);
@@ -66,7 +69,8 @@ void TfrmHostLookup::Open(const std::string& table, const std::string& code, con
     m_table = table;
     m_code = code;
     m_keys = keys;
-    SetCaption(Utf8ToAnsi("开窗查询 " + table + " " + code));
+    const LookupCaptions captions = LookupCaptionsOf(m_language, table, code, 0);
+    SetCaption(HostAnsiText(m_language, HostWord::LookupTitle) + " - " + Utf8ToAnsi(captions.Title.toStdString()));
     lvRows->SetMultiSelect(multiSelect);
     SetFilter(filter);
 }
@@ -94,9 +98,10 @@ void TfrmHostLookup::FillList()
     lvRows->BeginUpdate();
     lvRows->Clear();
     lvRows->Columns()->Clear();
+    const LookupCaptions captions = LookupCaptionsOf(m_language, m_table, m_code, static_cast<int>(columns));
     for (std::size_t c = 0; c < columns; ++c) {
         TListColumn* column = lvRows->Columns()->Add();
-        column->SetCaption(IntToStr(static_cast<int>(c) + 1));
+        column->SetCaption(Utf8ToAnsi(captions.Columns[static_cast<int>(c)].toStdString()));
         column->SetWidth(c == 1 ? 180 : 100);
     }
     for (const Row& row : m_rows) {
@@ -108,7 +113,7 @@ void TfrmHostLookup::FillList()
     lvRows->EndUpdate();
     if (!m_rows.empty())
         lvRows->SetItemFocused(lvRows->Items()->Item(0));
-    lblCount->SetCaption(IntToStr(static_cast<int>(m_rows.size())) + " 笔");
+    lblCount->SetCaption(IntToStr(static_cast<int>(m_rows.size())) + " " + HostAnsiText(m_language, HostWord::RecordCount));
 }
 
 bool TfrmHostLookup::SelectCodes(const std::vector<std::string>& codes)

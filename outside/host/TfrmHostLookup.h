@@ -2,6 +2,7 @@
 // The host's lookup window: a searchable list of the records of one master-data query, with
 // single or multiple selection, OK and Cancel.
 
+#include "demodb/DemoDatabase.h"
 #include "demodb/MasterData.h"
 
 #include "platform/forms/TForm.h"
@@ -26,7 +27,8 @@ public:
     /// Most rows the list shows at once; a filter narrows a longer list.
     static constexpr int RowLimit = 1000;
 
-    TfrmHostLookup(TComponent* owner, const demodb::MasterData& master);
+    /// A window whose texts are in language.
+    TfrmHostLookup(TComponent* owner, const demodb::MasterData& master, demodb::Language language = demodb::Language::Chs);
 
     /// Fills the list with the records of table and query code that match keys and the filter
     /// text (UTF-8), with multiple or single selection.
@@ -58,6 +60,7 @@ private:
     void lvRowsDblClick(TObject* sender);
 
     const demodb::MasterData& m_master;
+    demodb::Language m_language;
     std::string m_table;
     std::string m_code;
     std::vector<std::string> m_keys;

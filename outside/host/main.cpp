@@ -1,8 +1,10 @@
 // kvtrhost: the host program of the report modules. See HostOptions.cpp for the command line.
 
+#include "host/HostMessageBox.h"
 #include "host/HostOptions.h"
 #include "host/HostProgram.h"
 #include "host/ProgramsWindow.h"
+#include "host/HostWords.h"
 
 #include "platform/forms/DialogDriver.h"
 #include "platform/forms/QtDialogDriver.h"
@@ -26,10 +28,15 @@ bool HasDisplay()
 int RunInteractive(kvtr::host::HostProgram& host)
 {
     kvtr::SetDialogDriver(std::make_shared<kvtr::QtDialogDriver>());
-    host.Context()->ShowHelp = [](const std::string& prefix, const std::string& topic) {
-        QMessageBox::information(nullptr, QStringLiteral("Help"),
-                                 QString::fromUtf16(u"帮助主题: ") + QString::fromStdString(topic)
-                                     + QStringLiteral(" (") + QString::fromStdString(prefix) + QStringLiteral(")"));
+    const kvtr::demodb::Language language = host.Context()->Language;
+    host.Context()->ShowHelp = [language](const std::string& prefix, const std::string& topic) {
+        using kvtr::host::HostQText;
+        using kvtr::host::HostWord;
+        kvtr::host::ShowHostMessage(nullptr, QMessageBox::Information, HostQText(language, HostWord::Help),
+                                    HostQText(language, HostWord::HelpTopic) + QStringLiteral(" ")
+                                        + QString::fromStdString(topic) + QStringLiteral(" (")
+                                        + QString::fromStdString(prefix) + QStringLiteral(")"),
+                                    language);
     };
     kvtr::host::ProgramsWindow window(host);
     window.show();

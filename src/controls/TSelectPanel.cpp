@@ -130,7 +130,10 @@ T* TSelectPanel::MakeChild(TWinControl* parent, const char* name)
     T* child = new T(this);
     child->SetName(name);
     child->SetParentFont(true);
-    child->SetShowHint(ShowHint());
+    // The children show their hints whenever the panel shows hints (they take its ShowHint now
+    // and whenever it changes, as it comes from the form); a child that kept a copy of the
+    // panel's value at creation would never show its own hint.
+    child->SetParentShowHint(true);
     child->SetParent(parent);
     return child;
 }

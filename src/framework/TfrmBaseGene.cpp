@@ -248,6 +248,8 @@ void TfrmBaseGene::CreateButtons()
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetBounds(390, 9, 75, 25);
     btnCancel->SetOnClick(TNotifyEvent(this, &TfrmBaseGene::btnCancelClick));
+    for (TControl* button : {static_cast<TControl*>(btnOk), static_cast<TControl*>(btnCancel)})
+        button->SetAnchors(TAnchors{akTop, akRight});
 }
 
 TWinControl* TfrmBaseGene::LastFocusedControl() const
@@ -563,8 +565,31 @@ void TfrmBaseGene::FormShow(TObject* sender)
     pgOption->SetActivePageIndex(0);
     pgOptionChange(pgOption);
     ConvertForm();
+    FitToPages();
     CreateSchemeColumns();
     LoadSchemes();
+}
+
+void TfrmBaseGene::FitToPages()
+{
+    // Every page keeps on its right and bottom the margin its controls have on the left.
+    constexpr int RightMargin = 8;
+    constexpr int BottomMargin = 4;
+    int growWidth = 0;
+    int growHeight = 0;
+    for (int i = 0; i < pgOption->PageCount(); ++i) {
+        const TTabSheet* page = pgOption->Pages(i);
+        for (const TControl* control : page->ControlList()) {
+            if (!control->Visible() || control->Align() != alNone)
+                continue;
+            growWidth = std::max(growWidth, control->Left() + control->Width() + RightMargin - page->ClientWidth());
+            growHeight = std::max(growHeight, control->Top() + control->Height() + BottomMargin - page->ClientHeight());
+        }
+    }
+    SetBounds(Left(), Top(), Width() + growWidth, Height() + growHeight);
+    // Smaller than this, pages would cut their controls off and the bottom buttons would overlap.
+    Constraints()->SetMinWidth(Width());
+    Constraints()->SetMinHeight(Height());
 }
 
 void TfrmBaseGene::ArrangeSystemPage()

@@ -275,6 +275,8 @@ private:
     void SetListStyle(TMenuItem* item);
     /// The columns of the scheme list's details view (made once, when the form is shown).
     void CreateSchemeColumns();
+    /// Grows the form until every page shows all its controls, and makes that its smallest size.
+    void FitToPages();
     /// Repaints the host's window under this one (it moved or changed size).
     void RepaintHost(TMessage& message);
     bool InitLists(const Variant& params);

@@ -252,6 +252,7 @@ void TfrmBaseOpt::CreateBottomControls()
     btnSpd = Make<TSpeedButton>(this, Panel1, "btnSpd");
     btnSpd->SetCaption("v");
     btnSpd->SetBounds(btnOk->Left() + btnOk->Width(), btnOk->Top(), 13, btnOk->Height());
+    btnSpd->SetAnchors(btnOk->Anchors());
     btnSpd->SetOnClick(TNotifyEvent(this, &TfrmBaseOpt::btnSpdClick));
 
     pmOKExit = Make<TPopupMenu>(this, nullptr, "pmOKExit");

@@ -33,6 +33,9 @@ AnsiString TextOf(const Variant& row, int index)
     return row[index].ToString();
 }
 
+// How much wider SetupForm makes the form.
+constexpr int SetupWidthGain = 80;
+
 // The Big5 name of the Traditional Chinese Ming font.
 constexpr const char* MingLiUBig5 = "\xb2\xd3\xa9\xfa\xc5\xe9";
 
@@ -152,8 +155,10 @@ void TfrmBaseRpt::CreateActionButtons()
         (*b.field)->SetCaption(b.caption);
         (*b.field)->SetBounds(b.left, 9, 70, 25);
     }
-    btnOk->SetLeft(390);
-    btnCancel->SetLeft(490);
+    // The two follow the panel's right edge: placed for the form as it is now, they reach 390
+    // and 490 when SetupForm widens the form.
+    btnOk->SetLeft(390 - SetupWidthGain);
+    btnCancel->SetLeft(490 - SetupWidthGain);
 }
 
 // --- Arrangement.
@@ -239,7 +244,7 @@ void TfrmBaseRpt::SetupForm()
     cboDateType->SetItemIndex(SysDateKind - 1);
     for (TEdit* edit : {edNote1, edNote2, edNote3, edSignIn1, edSignIn2, edSignIn3})
         edit->SetMaxLength(255);
-    SetWidth(Width() + 80);
+    SetWidth(Width() + SetupWidthGain);
 }
 
 bool TfrmBaseRpt::IsFormKind() const

@@ -26,6 +26,9 @@ TStrings* Lines(TStringList& list, std::initializer_list<const char*> lines)
     return &list;
 }
 
+// Width of the page's groups, as wide as those of the system options page.
+constexpr int GroupWidth = 420;
+
 Variant TextRow(const AnsiString& caption, const char* name)
 {
     return VarArrayOf({Variant(caption), Variant(name)});
@@ -71,10 +74,11 @@ void TfrmKvtr58::CreateItemPanel()
 {
     rg01 = Make<TGroupBox>(this, tsOption1, "rg01");
     rg01->SetCaption("主件品号");
-    rg01->SetBounds(8, 4, 415, 96);
+    rg01->SetBounds(8, 4, GroupWidth, 146);
     sp01 = Make<TSelectPanel>(this, rg01, "sp01");
     sp01->SetCaption("选择品号");
-    sp01->SetBounds(8, 18, 398, 70);
+    // Tall enough for the list of chosen items to show three rows beside its three buttons.
+    sp01->SetBounds(8, 18, GroupWidth - 16, 120);
     // UserChoice is ignored outside sp_UserChoice, so the style comes first (as a form file streams them).
     sp01->SetStyle(sp_UserChoice);
     sp01->SetUserChoice(true);
@@ -106,7 +110,7 @@ void TfrmKvtr58::CreateComponentDate()
 {
     rg02 = Make<TGroupBox>(this, tsOption1, "rg02");
     rg02->SetCaption("元件品号");
-    rg02->SetBounds(8, 104, 415, 48);
+    rg02->SetBounds(8, 154, GroupWidth, 48);
     lbl02 = Make<TLabel>(this, rg02, "lbl02");
     lbl02->SetCaption("选择有效日期");
     lbl02->SetAutoSize(true);
@@ -129,19 +133,19 @@ void TfrmKvtr58::CreateChoices()
     rg03->SetColumns(2);
     TStringList presentations;
     rg03->SetItems(Lines(presentations, {"标准批量", "单一数量"}));
-    rg03->SetBounds(8, 156, 415, 40);
+    rg03->SetBounds(8, 206, GroupWidth, 40);
     rg03->SetItemIndex(0);
     rg07 = Make<TVxRadioGroup>(this, tsOption1, "rg07");
     rg07->SetCaption("正式品号成本计算依据");
     rg07->SetColumns(2);
     TStringList bases;
     rg07->SetItems(Lines(bases, {"标准进价", "标准成本"}));
-    rg07->SetBounds(8, 200, 415, 40);
+    rg07->SetBounds(8, 250, GroupWidth, 40);
     rg07->SetItemIndex(0);
     const struct { TBitCheckBox** field; const char* name; const char* caption; bool checked; int top; } boxes[] = {
-        {&chk04, "chk04", "计算损耗率", false, 248},
-        {&chk05, "chk05", "仅打印纳入标准成本元件品号", true, 268},
-        {&chk06, "chk06", "不同主件品号分页", false, 288},
+        {&chk04, "chk04", "计算损耗率", false, 296},
+        {&chk05, "chk05", "仅打印纳入标准成本元件品号", true, 316},
+        {&chk06, "chk06", "不同主件品号分页", false, 336},
     };
     for (const auto& b : boxes) {
         *b.field = Make<TBitCheckBox>(this, tsOption1, b.name);

@@ -2,16 +2,27 @@
 
 #include "controls/TBitCheckBox.h"
 #include "controls/TF2Button.h"
+#include "controls/TGSpeedButton.h"
 #include "controls/TSelectPanel.h"
 #include "controls/TVxRadioGroup.h"
 #include "controls/TYenCheckBox.h"
+#include "controls/TYenListView.h"
 #include "controls/TYenMaskEdit.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/forms/Keys.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TGroupBox.h"
+#include "platform/controls/TListItems.h"
 #include "platform/controls/TMaskEdit.h"
+#include "platform/controls/TPageControl.h"
+#include "platform/controls/TPanel.h"
+#include "platform/controls/TSpeedButton.h"
+#include "platform/controls/TTabSheet.h"
+#include "platform/forms/TApplication.h"
 #include "reports/TfrmKvtr58.h"
+
+#include <QTreeView>
 
 using namespace kvtr;
 using namespace kvtr::test;
@@ -73,6 +84,36 @@ public:
 using Kvtr58Test = JobFormTest<TfrmKvtr58>;
 using Kvtr58FaultyTest = JobFormTest<TfrmKvtr58Faulty>;
 using Kvtr58FormKindTest = JobFormTest<TfrmKvtr58F>;
+
+/// The visible controls under parent that leave its client area, or that in a group box reach
+/// the frame line or the frame, as "parent/control" texts.
+void CollectOutsiders(const TWinControl* parent, std::vector<std::string>& outsiders)
+{
+    TRect area = parent->ClientRect();
+    if (const auto* group = dynamic_cast<const TGroupBox*>(parent))
+        area = Rect(2, TGroupBox::FrameTop(group->CaptionHeight()) + 1, parent->Width() - 2, parent->Height() - 2);
+    for (const TControl* control : parent->ControlList()) {
+        if (!control->Visible())
+            continue;
+        const TRect r = control->BoundsRect();
+        if (r.Left < area.Left || r.Top < area.Top || r.Right > area.Right || r.Bottom > area.Bottom)
+            outsiders.push_back(parent->Name() + "/" + control->Name());
+        if (const auto* windowed = dynamic_cast<const TWinControl*>(control))
+            CollectOutsiders(windowed, outsiders);
+    }
+}
+
+std::vector<std::string> Outsiders(const TWinControl* parent)
+{
+    std::vector<std::string> outsiders;
+    CollectOutsiders(parent, outsiders);
+    return outsiders;
+}
+
+Variant ItemRow(const char* code, const char* name)
+{
+    return VarArrayOf({Variant(code), Variant(name)});
+}
 
 void ExpectRows(const Variant& actual, const std::vector<Variant>& expected, const char* what)
 {
@@ -319,4 +360,90 @@ TEST_F(Kvtr58FaultyTest, UnfilledOrMissingRowsStopTheBuildWithTheirNumbers)
         EXPECT_TRUE(Server->Requests.empty()) << c.expect;
         EXPECT_EQ(Shown(), std::vector<std::string>{c.expect});
     }
+}
+
+TEST_F(Kvtr58Test, EveryControlFitsItsPageAndItsGroupAtTheDesignSize)
+{
+    ASSERT_TRUE(Open());
+    frm->Show();
+    // A person looks at the system options page too (it is arranged when first shown).
+    frm->pgOption->SetActivePageIndex(1);
+    for (int i = 0; i < frm->pgOption->PageCount(); ++i) {
+        const TTabSheet* page = frm->pgOption->Pages(i);
+        EXPECT_EQ(Outsiders(page), std::vector<std::string>()) << page->Name();
+    }
+    // The item panel's list mode and its range mode share the panel's size.
+    frm->sp01->ChoiceBox()->Click();
+    EXPECT_EQ(Outsiders(frm->sp01), std::vector<std::string>()) << "list mode";
+}
+
+TEST_F(Kvtr58Test, ItemListShowsThreeChosenRowsBesideItsThreeButtons)
+{
+    Host->Lookup->F2Answer = VarArrayOf({ItemRow("A-1", "Item A"), ItemRow("B-2", "Item B"), ItemRow("C-3", "Item C")});
+    ASSERT_TRUE(Open());
+    frm->Show();
+    frm->sp01->ChoiceBox()->Click();
+    frm->sp01->ListButton()->Click();
+    Application->ProcessMessages();
+    ASSERT_EQ(frm->sp01->ListBox()->Items()->Count(), 3);
+    for (const TControl* control : std::initializer_list<const TControl*>{
+             frm->sp01->ListBox(), frm->sp01->ListButton(), frm->sp01->DeleteButton(), frm->sp01->ClearButton()}) {
+        EXPECT_TRUE(control->Showing()) << control->Name();
+        EXPECT_LE(control->Top() + control->Height(), frm->sp01->ListPane()->ClientHeight()) << control->Name();
+    }
+    auto* rows = frm->sp01->ListBox()->Widget()->findChild<QTreeView*>();
+    ASSERT_NE(rows, nullptr);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(rows->viewport()->rect().contains(rows->visualRect(rows->model()->index(row, 0)))) << "row " << row;
+}
+
+TEST_F(Kvtr58Test, ItemPanelChildrenShowTheirOwnHints)
+{
+    ASSERT_TRUE(Open());
+    frm->Show();
+    const struct { const TControl* child; const char* hint; } cases[] = {
+        {frm->sp01->ChoiceBox(), "用户自定输入方式"},
+        {frm->sp01->BeginEdit(), "[F2]工程品号信息查询"},
+        {frm->sp01->FinalEdit(), "[F2]工程品号信息查询"},
+        {frm->sp01->ListBox(), "[F2]工程品号信息查询"},
+        {frm->sp01->ListButton(), "工程品号信息查询"},
+        {frm->sp01->DeleteButton(), "多选-删除一笔信息"},
+        {frm->sp01->ClearButton(), "多选-删除己选信息"},
+    };
+    for (const auto& c : cases) {
+        auto* child = const_cast<TControl*>(c.child);
+        EXPECT_EQ(child->Widget()->toolTip(), child->ToScreenText(c.hint)) << child->Name();
+    }
+}
+
+TEST_F(Kvtr58Test, BottomButtonsFollowTheRightEdgeAndTheDesignSizeIsTheSmallest)
+{
+    ASSERT_TRUE(Open());
+    frm->Show();
+    TControl* const buttons[] = {frm->btnOk, frm->btnSpd, frm->btnCancel};
+    const auto gapsToTheRight = [&] {
+        std::vector<int> gaps;
+        for (const TControl* button : buttons)
+            gaps.push_back(frm->Panel1->ClientWidth() - button->Left() - button->Width());
+        return gaps;
+    };
+    const std::vector<int> designGaps = gapsToTheRight();
+    for (int gap : designGaps)
+        EXPECT_GE(gap, 0);
+    EXPECT_LT(frm->btnDesign->Left() + frm->btnDesign->Width(), frm->btnOk->Left());
+    const int designWidth = frm->Width();
+    const int designHeight = frm->Height();
+
+    // The window system resizes the window (its client area) as a person drags its edge.
+    QWidget* window = frm->Widget();
+    window->resize(window->width() + 150, window->height() + 60);
+    Application->ProcessMessages();
+    EXPECT_EQ(frm->Width(), designWidth + 150);
+    EXPECT_EQ(gapsToTheRight(), designGaps);
+
+    window->resize(400, 300);
+    Application->ProcessMessages();
+    EXPECT_EQ(frm->Width(), designWidth);
+    EXPECT_EQ(frm->Height(), designHeight);
+    EXPECT_EQ(gapsToTheRight(), designGaps);
 }

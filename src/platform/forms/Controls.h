@@ -15,6 +15,13 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 inline constexpr const char* AlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
 inline constexpr EnumType AlignType{"TAlign", AlignNames};
 
+/// The sides of its parent a control keeps its distance to when the parent is resized; with
+/// both sides of a direction it stretches, with neither it keeps its place in the middle.
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind>;
+inline constexpr const char* AnchorNames[] = {"akLeft", "akTop", "akRight", "akBottom"};
+inline constexpr EnumType AnchorKindType{"TAnchorKind", AnchorNames};
+
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 inline constexpr const char* AlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
 inline constexpr EnumType AlignmentType{"TAlignment", AlignmentNames};

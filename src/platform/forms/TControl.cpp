@@ -36,6 +36,8 @@ TShiftState ShiftFromMouseFlags(WPARAM flags)
 const PropertyTable& TControl::Published()
 {
     static const PropertyTable table = PropertyTable::Derive("TControl", TComponent::Published(), {
+        Property::Set("Anchors", &TControl::Anchors, &TControl::SetAnchors, AnchorKindType, "TAnchors"),
+        Property::Object("Constraints", &TControl::Constraints, &TControl::SetConstraints, "TSizeConstraints"),
         Property::Int("Cursor", &TControl::Cursor, &TControl::SetCursor, "TCursor"),
         Property::Int("Height", &TControl::Height, &TControl::SetHeight),
         Property::Str("Hint", &TControl::Hint, &TControl::SetHint),
@@ -51,12 +53,14 @@ TControl::TControl(TComponent* owner)
 {
     m_controlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     m_font.SetOnChange(TNotifyEvent(this, &TControl::FontObjectChanged));
+    m_constraints.SetOnChange(TNotifyEvent(this, &TControl::ConstraintsObjectChanged));
 }
 
 TControl::~TControl()
 {
     Destroying();
     m_font.SetOnChange(nullptr);
+    m_constraints.SetOnChange(nullptr);
     if (m_parent)
         m_parent->RemoveControl(this);
     if (Screen->ActiveControl() == this)
@@ -141,12 +145,16 @@ void TControl::InitWidget()
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    width = m_constraints.ConstrainWidth(std::max(0, width));
+    height = m_constraints.ConstrainHeight(std::max(0, height));
     if (m_left == left && m_top == top && m_width == width && m_height == height)
         return;
     m_left = left;
     m_top = top;
-    m_width = std::max(0, width);
-    m_height = std::max(0, height);
+    m_width = width;
+    m_height = height;
+    if (!m_anchoring)
+        UpdateAnchorRules();
     BoundsChanged();
     if (m_align != alNone)
         RequestAlign();
@@ -201,6 +209,80 @@ void TControl::SetAlign(TAlign align)
         return;
     m_align = align;
     RequestAlign();
+}
+
+void TControl::SetAnchors(TAnchors anchors)
+{
+    if (m_anchors == anchors)
+        return;
+    m_anchors = anchors;
+    UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules()
+{
+    // While a form is being made its containers have not taken their aligned sizes yet; the
+    // distances are taken at the first anchoring after that.
+    if (IsLoading()) {
+        m_anchorParentWidth = 0;
+        m_anchorParentHeight = 0;
+        return;
+    }
+    m_anchorBounds = BoundsRect();
+    const TRect client = m_parent ? m_parent->ClientRect() : TRect();
+    m_anchorParentWidth = client.Width();
+    m_anchorParentHeight = client.Height();
+}
+
+namespace {
+
+// One direction of the anchoring: the new start and extent for a parent grown by delta.
+std::pair<int, int> Anchored(bool nearSide, bool farSide, int start, int extent, int delta)
+{
+    if (nearSide && farSide)
+        return {start, std::max(0, extent + delta)};
+    if (farSide)
+        return {start + delta, extent};
+    if (!nearSide)
+        return {start + delta / 2, extent};
+    return {start, extent};
+}
+
+} // namespace
+
+void TControl::AnchorTo(int parentWidth, int parentHeight)
+{
+    if (m_align != alNone || m_anchors == TAnchors{akLeft, akTop} || IsLoading())
+        return;
+    // A parent without a size yet gives no distances; they are taken at its first real size.
+    if (m_anchorParentWidth <= 0 && m_anchorParentHeight <= 0) {
+        UpdateAnchorRules();
+        return;
+    }
+    const TRect& b = m_anchorBounds;
+    const auto [left, width] = Anchored(m_anchors.Contains(akLeft), m_anchors.Contains(akRight), b.Left, b.Width(),
+                                        parentWidth - m_anchorParentWidth);
+    const auto [top, height] = Anchored(m_anchors.Contains(akTop), m_anchors.Contains(akBottom), b.Top, b.Height(),
+                                        parentHeight - m_anchorParentHeight);
+    m_anchoring = true;
+    SetBounds(left, top, width, height);
+    m_anchoring = false;
+}
+
+void TControl::SetConstraints(TSizeConstraints* constraints)
+{
+    if (constraints)
+        m_constraints.Assign(constraints);
+}
+
+void TControl::ConstraintsObjectChanged(TObject*)
+{
+    ConstraintsChanged();
+}
+
+void TControl::ConstraintsChanged()
+{
+    SetBounds(m_left, m_top, m_width, m_height);
 }
 
 void TControl::RequestAlign()

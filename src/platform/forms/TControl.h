@@ -4,6 +4,7 @@
 #include "platform/classes/Events.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/forms/Messages.h"
+#include "platform/forms/TSizeConstraints.h"
 #include "platform/classes/TComponent.h"
 #include "platform/graphics/TFont.h"
 #include "platform/runtime/Types.h"
@@ -62,6 +63,13 @@ public:
 
     TAlign Align() const { return m_align; }
     void SetAlign(TAlign align);
+    /// The parent's sides this control follows when the parent's client area changes size; the
+    /// distances are those of the last time the control was placed (or anchored).
+    TAnchors Anchors() const { return m_anchors; }
+    void SetAnchors(TAnchors anchors);
+    /// The smallest and largest size SetBounds gives the control.
+    TSizeConstraints* Constraints() const { return &m_constraints; }
+    void SetConstraints(TSizeConstraints* constraints);
 
     bool Visible() const { return m_visible; }
     virtual void SetVisible(bool visible);
@@ -203,6 +211,8 @@ protected:
     virtual void ShowHintChanged();
     void Notification(TComponent* component, TOperation operation) override;
     void SetParentWidgetOf(TControl* child);
+    /// The constraints changed; the base holds the control's size within them.
+    virtual void ConstraintsChanged();
     /// Asks the parent to realign its children (after bounds, visibility or Align changed).
     void RequestAlign();
 
@@ -211,6 +221,11 @@ protected:
 private:
     friend class TWinControl;
     void FontObjectChanged(TObject* sender);
+    void ConstraintsObjectChanged(TObject* sender);
+    /// Records the bounds and the parent's client size that the anchors keep distances from.
+    void UpdateAnchorRules();
+    /// Moves or stretches the control for the parent's new client size, by its anchors.
+    void AnchorTo(int parentWidth, int parentHeight);
     void ApplyQtPalette();
     void DestroyWidget();
 
@@ -220,6 +235,12 @@ private:
     int m_width = 0;
     int m_height = 0;
     TAlign m_align = alNone;
+    TAnchors m_anchors{akLeft, akTop};
+    TRect m_anchorBounds;
+    int m_anchorParentWidth = 0;
+    int m_anchorParentHeight = 0;
+    bool m_anchoring = false;
+    mutable TSizeConstraints m_constraints;
     bool m_visible = true;
     bool m_enabled = true;
     bool m_showHint = false;

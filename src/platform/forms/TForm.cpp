@@ -180,8 +180,28 @@ void TForm::InitWidget()
     TWinControl::InitWidget();
     ApplyFaceColour();
     ApplyWindowFlags();
+    ApplySizeLimits();
     if (!Application->Icon()->Empty())
         Widget()->setWindowIcon(Application->Icon()->Icon());
+}
+
+void TForm::ConstraintsChanged()
+{
+    ApplySizeLimits();
+    TWinControl::ConstraintsChanged();
+}
+
+void TForm::ApplySizeLimits()
+{
+    if (!HasWidget())
+        return;
+    // The window's limits are those of its client area, which is what the window system sizes.
+    const TRect m = NonClientMargins();
+    const TSizeConstraints* c = Constraints();
+    const auto limit = [](int size, int margins, int unlimited) { return size > 0 ? std::max(0, size - margins) : unlimited; };
+    Widget()->setMinimumSize(limit(c->MinWidth(), m.Left + m.Right, 0), limit(c->MinHeight(), m.Top + m.Bottom, 0));
+    Widget()->setMaximumSize(limit(c->MaxWidth(), m.Left + m.Right, QWIDGETSIZE_MAX),
+                             limit(c->MaxHeight(), m.Top + m.Bottom, QWIDGETSIZE_MAX));
 }
 
 void TForm::ColorChanged()

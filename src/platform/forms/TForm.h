@@ -138,6 +138,7 @@ public:
 protected:
     QWidget* CreateWidget() override;
     void InitWidget() override;
+    void ConstraintsChanged() override;
     void TextChanged() override;
     void BoundsChanged() override;
     void ColorChanged() override;
@@ -152,6 +153,8 @@ protected:
     virtual bool DispatchDialogKey(Word key, TShiftState shift);
 
 private:
+    /// Gives the window the size limits of Constraints.
+    void ApplySizeLimits();
     bool RunKeyDown(TWinControl* target, Word& key, TShiftState shift);
     bool RunKeyPress(TWinControl* target, char& ch);
     void RunKeyUp(TWinControl* target, Word& key, TShiftState shift);

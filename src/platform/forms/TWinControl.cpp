@@ -52,6 +52,7 @@ void TWinControl::InsertControl(TControl* control)
     control->ParentFontChanged();
     control->ParentColorChanged();
     control->ParentShowHintChanged();
+    control->UpdateAnchorRules();
     if (control->HasWidget() && HasWidget())
         SetParentWidgetOf(control);
     else if (HasWidget())
@@ -264,11 +265,19 @@ void TWinControl::Realign()
     try {
         TRect rect = ClientRect();
         AlignControls(rect);
+        AnchorControls();
     } catch (...) {
         m_aligning = false;
         throw;
     }
     m_aligning = false;
+}
+
+void TWinControl::AnchorControls()
+{
+    const TRect client = ClientRect();
+    for (TControl* c : m_controls)
+        c->AnchorTo(client.Width(), client.Height());
 }
 
 void TWinControl::EnableAlign()

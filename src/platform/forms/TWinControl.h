@@ -44,6 +44,7 @@ public:
 
     /// Positions the Align'ed children inside the client area: top, bottom, left, right, then client.
     virtual void AlignControls(TRect& rect);
+    /// Aligns the Align'ed children, then moves the anchored ones for the client area's size.
     void Realign();
     void DisableAlign() { ++m_alignDisabled; }
     void EnableAlign();
@@ -81,6 +82,7 @@ private:
     friend class TControl;
     void AddTabControl(TWinControl* control);
     void CollectTabOrder(std::vector<TWinControl*>& list) const;
+    void AnchorControls();
 
     std::vector<TControl*> m_controls;
     std::vector<TWinControl*> m_tabList;

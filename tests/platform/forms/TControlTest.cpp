@@ -134,6 +134,62 @@ TEST_F(TControlTest, AlignedChildrenShareTheClientArea)
     EXPECT_EQ(client->Widget()->geometry(), QRect(60, 30, 300, 170));
 }
 
+TEST_F(TControlTest, AnchoredChildrenKeepTheirDistancesWhenTheParentIsResized)
+{
+    // The parent grows by 40 x 20 from its size when the child was placed at (100, 50) 60 x 30.
+    struct AnchorCase { TAnchors anchors; TRect expect; };
+    const AnchorCase cases[] = {
+        {TAnchors{akLeft, akTop}, Bounds(100, 50, 60, 30)},
+        {TAnchors{akTop, akRight}, Bounds(140, 50, 60, 30)},
+        {TAnchors{akLeft, akTop, akRight}, Bounds(100, 50, 100, 30)},
+        {TAnchors{akLeft, akTop, akRight, akBottom}, Bounds(100, 50, 100, 50)},
+        {TAnchors{akLeft, akBottom}, Bounds(100, 70, 60, 30)},
+        {TAnchors{}, Bounds(120, 60, 60, 30)},
+    };
+    for (const auto& c : cases) {
+        auto* panel = Child(form, alNone, 200, 100);
+        auto* child = Child(panel, alNone, 60, 30);
+        child->SetBounds(100, 50, 60, 30);
+        child->SetAnchors(c.anchors);
+        panel->SetBounds(0, 0, 240, 120);
+        EXPECT_EQ(child->BoundsRect(), c.expect) << c.anchors.ToInt();
+        // Back to the first size, the child is back where it was placed.
+        panel->SetBounds(0, 0, 200, 100);
+        EXPECT_EQ(child->BoundsRect(), Bounds(100, 50, 60, 30)) << c.anchors.ToInt();
+    }
+}
+
+TEST_F(TControlTest, ChildOfAnAlignedPanelFollowsTheFormsRightEdge)
+{
+    auto* bottom = Child(form, alBottom, 10, 40);
+    auto* button = Child(bottom, alNone, 75, 25);
+    button->SetBounds(210, 8, 75, 25);
+    button->SetAnchors(TAnchors{akTop, akRight});
+    form->SetBounds(0, 0, 420, 200);
+    EXPECT_EQ(button->BoundsRect(), Bounds(330, 8, 75, 25));
+}
+
+TEST_F(TControlTest, ConstraintsHoldTheSizeOfTheControlAndOfTheWindow)
+{
+    form->Constraints()->SetMinWidth(250);
+    form->Constraints()->SetMinHeight(150);
+    form->Constraints()->SetMaxWidth(500);
+    form->SetBounds(0, 0, 100, 80);
+    EXPECT_EQ(form->BoundsRect(), Bounds(0, 0, 250, 150));
+    form->SetBounds(0, 0, 900, 400);
+    EXPECT_EQ(form->BoundsRect(), Bounds(0, 0, 500, 400));
+
+    // A new limit applies at once; the window system is given the same limits.
+    form->Constraints()->SetMinWidth(520);
+    EXPECT_EQ(form->Width(), 520);
+    form->Show();
+    EXPECT_EQ(form->Widget()->minimumSize(), QSize(520, 150));
+    form->Widget()->resize(200, 100);
+    Application->ProcessMessages();
+    EXPECT_GE(form->Width(), 520);
+    EXPECT_GE(form->Height(), 150);
+}
+
 TEST_F(TControlTest, HintShowsOnlyWithShowHintAndTheApplicationSwitch)
 {
     auto* edit = Child(form, alNone, 10, 10);
