@@ -328,10 +328,11 @@ void TfrmBaseOpt::meEndDateExit(TObject*)
     const AnsiString start = DateTextToDigits(meStartDate->Text());
     if (end.empty() || start.empty() || end >= start)
         return;
-    ExitFailed = true;
     ShowMessageCode("E;100082;" + rbCycleRang_3->Caption() + ";" + lblPeriod11->Caption());
     if (meEndDate->CanFocus())
         meEndDate->SetFocus();
+    // Set last: moving the focus back runs the exit checks of the field left, which clear it.
+    ExitFailed = true;
 }
 
 bool TfrmBaseOpt::CheckScheduleDates()

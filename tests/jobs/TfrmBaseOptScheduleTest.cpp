@@ -256,3 +256,206 @@ TEST_F(ScheduleTest, EachCycleSendsItsArraysAndItsFirstRun)
         EXPECT_EQ(frm->FirstRunDate, c.first) << c.what;
     }
 }
+
+TEST_F(ScheduleTest, EachRangeKindSendsItsRangeArray)
+{
+    struct Case { const char* what; std::function<void(TfrmKvtDates&)> choose; Variant range; };
+    const Case cases[] = {
+        {"no end", [](TfrmKvtDates& f) { f.rbCycleRang_1->ButtonClicked(); },
+         VarArrayOf({Variant("20240501"), Variant(0)})},
+        {"after four runs", [](TfrmKvtDates& f) { f.meCycleRang_2->SetText("4"); },
+         VarArrayOf({Variant("20240501"), Variant(1), Variant("4")})},
+        {"end date", [](TfrmKvtDates& f) { f.meEndDate->SetText("2024/12/31"); },
+         VarArrayOf({Variant("20240501"), Variant(2), Variant("20241231")})},
+    };
+    for (const auto& c : cases) {
+        Periodic("2024/05/01");
+        c.choose(*frm);
+        ASSERT_TRUE(Submit()) << c.what << ": " << testing::PrintToString(Shown());
+        EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(c.range)) << c.what;
+    }
+}
+
+TEST_F(ScheduleTest, HourlyCycleRunsFromTheMomentOfPackingAndNeverSendsAGarbageCount)
+{
+    struct Case { const char* typed; double sent; };
+    const Case cases[] = {{"2", 2.0}, {"1.5", 1.5}, {".", 1.0}, {"1.2.3", 1.0}, {"0", 1.0}, {"", 1.0}};
+    for (const auto& c : cases) {
+        Periodic(FormatDate(1, "/", Date()).c_str());
+        frm->rbEveryHour->ButtonClicked();
+        frm->edEveryHour->SetText(c.typed);
+        const TDateTime before = Now();
+        ASSERT_TRUE(Submit()) << c.typed;
+        const Variant& request = Sent();
+        EXPECT_EQ(request[3][2], VarArrayOf({Variant(3), Variant(c.sent)})) << c.typed;
+        EXPECT_GE(request[0][11].ToDate(), before - 1.0 / 86400) << c.typed << ": the moment of packing";
+        EXPECT_LE(request[0][11].ToDate(), Now()) << c.typed;
+        EXPECT_EQ(frm->FirstRunDate, "") << c.typed;
+    }
+}
+
+TEST_F(ScheduleTest, CountsAreNormalisedWhenLeft)
+{
+    PressPeriod();
+    struct Case { TWinControl* field; const char* typed; const char* expect; };
+    const Case cases[] = {
+        {frm->meDay, "0", "1"},         {frm->meDay, "", "1"},          {frm->meDay, "abc", "1"},
+        {frm->meDay, "-4", "1"},        {frm->meWeek, "0", "1"},        {frm->meCycleRang_2, "x", "1"},
+        {frm->meMonth_D, "45", "31"},   {frm->meMonth_D, "0", "1"},     {frm->meMonth_D, "20", "20"},
+        {frm->sePeriodHour, "x", "0"},  {frm->sePeriodMin, "", "0"},    {frm->sePeriodHour, "7", "7"},
+        {frm->edEveryHour, ".", "1"},   {frm->edEveryHour, "1.2.3", "1"}, {frm->edEveryHour, "0", "1"},
+        {frm->edEveryHour, "1.5", "1.5"},
+    };
+    frm->rbEveryHour->ButtonClicked();
+    for (const auto& c : cases) {
+        if (c.field == frm->meMonth_D)
+            frm->rdoEveryMonth->ButtonClicked();
+        if (c.field == frm->edEveryHour)
+            frm->rbEveryHour->ButtonClicked();
+        if (c.field == frm->meDay)
+            frm->rdoEveryday->ButtonClicked();
+        if (c.field == frm->meWeek)
+            frm->rdoEveryWeek->ButtonClicked();
+        Enter(c.field, c.typed, c.field == frm->sePeriodMin ? frm->sePeriodHour : frm->sePeriodMin);
+        EXPECT_EQ(c.field->Text(), c.expect) << c.field->Name() << " left with '" << c.typed << "'";
+    }
+}
+
+TEST_F(ScheduleTest, HourCountTakesOnlyDigitsAndOnePointAfterADigit)
+{
+    PressPeriod();
+    frm->rbEveryHour->ButtonClicked();
+    frm->edEveryHour->SetFocus();
+    frm->edEveryHour->SetText("");
+    for (const char ch : std::string(".1a.2.-"))
+        frm->SimulateChar(ch);
+    EXPECT_EQ(frm->edEveryHour->Text(), "1.2");
+}
+
+TEST_F(ScheduleTest, EndDateBeforeStartIsRefusedWhenLeftAndAtOk)
+{
+    Periodic("2024/05/10");
+    frm->meEndDate->SetFocus();
+    frm->meEndDate->SetText("2024/05/01");
+    EXPECT_TRUE(frm->rbCycleRang_3->Checked()) << "typing an end date chooses it";
+    frm->meStartDate->SetFocus();
+    EXPECT_TRUE(frm->ExitFailed);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"退出日期 is before 开始日期"}));
+    EXPECT_EQ(frm->ActiveControl(), frm->meEndDate);
+
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"退出日期 is before 开始日期"}));
+
+    // The start moved past the end after the end was left: OK still refuses.
+    frm->meEndDate->SetText("2024/05/20");
+    frm->meStartDate->SetFocus();
+    frm->meStartDate->SetText("2024/06/01");
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"退出日期 is before 开始日期"}));
+    frm->meEndDate->SetText("2024/06/01");
+    EXPECT_TRUE(Submit()) << "an end on the start day is a range of one day";
+}
+
+TEST_F(ScheduleTest, UnreadableStartDateBlocksOkWithTheDateMessage)
+{
+    Periodic("2024/02/30");
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Bad date"}));
+
+    Periodic("    /  /  ");
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit()) << "an empty start is a required field left empty";
+    EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(ScheduleTest, DateConditionsGetRulesThatTravelWithTheJob)
+{
+    Periodic("2024/05/01");
+    EXPECT_TRUE(frm->gbDynamicFields->Enabled());
+    ASSERT_EQ(frm->cbocondition->Items()->Count(), 2);
+    EXPECT_EQ(frm->cbocondition->Items()->Get(0), "Run day");
+    EXPECT_EQ(frm->cbocondition->Items()->Get(1), "Period");
+    const AnsiString edit = "1" + S + "me09" + S + "N" + S + "0" + S + "0" + S + "0" + S + "0" + S + "D";
+    const AnsiString panel = "0" + S + "sp09" + S + "N" + S + "0" + S + "0" + S + "0" + S + "0" + S + "N" + S + "0" + S
+        + "0" + S + "0" + S + "0" + S + "D";
+    const Variant rules = VarArrayOf({Variant(2), Variant(edit + S + "2"), Variant(panel + S + "3")});
+    for (int submission = 1; submission <= 2; ++submission) {
+        ASSERT_TRUE(Submit());
+        EXPECT_EQ(Sent()[4], ServerText::RequestToServerText(rules)) << "submission " << submission;
+        EXPECT_EQ(Sent()[2][2], Variant(u"20240110")) << "a rule that does not move leaves the value";
+    }
+}
+
+TEST_F(ScheduleTest, FirstRunRewritesSingleAndRangeDatesByTheirRules)
+{
+    // Every month on day 1 from 2025-01-20: the first run is 2025-02-01.
+    Periodic("2025/01/20");
+    frm->rdoEveryMonth->ButtonClicked();
+    frm->meMonth_D->SetText("1");
+    // me09: the last day of the previous month.
+    frm->cbocondition->SelectByUser(0);
+    frm->edChangeDate->Toggle();
+    EXPECT_TRUE(frm->seDay1->Enabled());
+    Enter(frm->seDay1, "-1", frm->cboDay1);
+    frm->cboDay1->SelectByUser(1);
+    frm->cboDay2->SetFocus();
+    frm->cboDay2->SelectByUser(2);
+    EXPECT_FALSE(frm->seDay2->Enabled()) << "no day count for a last day";
+    // sp09: from the Sunday of the run's week to the run day plus 3 days.
+    frm->cbocondition->SelectByUser(1);
+    EXPECT_TRUE(frm->pnSp->Visible());
+    EXPECT_FALSE(frm->pnEdit->Visible());
+    frm->spChangeDate_B->SetFocus();
+    frm->spChangeDate_B->Toggle();
+    frm->cboDay_B2->SetFocus();
+    frm->cboDay_B2->SelectByUser(1);
+    frm->spChangeDate_E->SetFocus();
+    frm->spChangeDate_E->Toggle();
+    Enter(frm->seDay_E2, "3", frm->seDay_E1);
+
+    frm->cbocondition->SelectByUser(0);
+    EXPECT_TRUE(frm->edChangeDate->Checked()) << "the rule of me09 was kept";
+    EXPECT_EQ(frm->seDay1->Text(), "-1");
+    EXPECT_EQ(frm->cboDay2->ItemIndex(), 2);
+
+    ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
+    const Variant& values = Sent()[2];
+    EXPECT_EQ(values[1], Variant(u"A-1"));
+    EXPECT_EQ(values[2], Variant(u"20250131"));
+    ASSERT_TRUE(values[3].IsArray());
+    EXPECT_EQ(values[3][1], Variant(u"20250126"));
+    EXPECT_EQ(values[3][2], Variant(u"20250204"));
+    EXPECT_EQ(NthField(Sent()[4][1].ToString(), S, 3), "Y");
+}
+
+TEST_F(ScheduleTest, ComingRunsShowTheMovingDatesOfEachRun)
+{
+    Periodic("2025/01/20");
+    frm->rdoEveryMonth->ButtonClicked();
+    frm->rdomonth_2->ButtonClicked();
+    frm->cbo1Month_M2->SelectByUser(4);
+    frm->cbo2Month_M2->SelectByUser(5);
+    frm->cbocondition->SelectByUser(0);
+    frm->edChangeDate->Toggle();
+    frm->cboDay1->SetFocus();
+    frm->cboDay1->SelectByUser(1);
+    frm->cboDay2->SelectByUser(1);
+    Enter(frm->seDay1, "-1", frm->cboDay1);
+    const std::vector<AnsiString> expect = {
+        "2025-01-31 08:05 — Run day me09 = 2024-12-01",
+        "2025-02-28 08:05 — Run day me09 = 2025-01-01",
+        "2025-03-28 08:05 — Run day me09 = 2025-02-01",
+        "2025-04-25 08:05 — Run day me09 = 2025-03-01",
+        "2025-05-30 08:05 — Run day me09 = 2025-04-01",
+    };
+    std::vector<AnsiString> shown;
+    for (int i = 0; i < frm->memComingRuns->Lines()->Count(); ++i)
+        shown.push_back(frm->memComingRuns->Lines()->Get(i));
+    EXPECT_EQ(shown, expect);
+
+    frm->meCycleRang_2->SetText("2");
+    EXPECT_EQ(frm->memComingRuns->Lines()->Count(), 2) << "the list follows the range as it is edited";
+}
