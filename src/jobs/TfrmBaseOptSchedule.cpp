@@ -458,6 +458,9 @@ void TfrmBaseOpt::AppendSchedule()
 {
     const Variant schedule = VarArrayOf({Variant("Y"), Variant(RunTimeText(sePeriodHour, sePeriodMin)), Cycle,
                                          Variant(RangeArray())});
+    // What the rule panel shows is what goes: a choice made without a change event (a list set
+    // from code) is taken as well.
+    StoreDateRule();
     const Variant rules = DateRuleArray(Request[1]);
     RewriteFirstRunValues(Request[2], rules);
     VariantArray request(0, 4);
