@@ -636,7 +636,10 @@ bool TfrmBaseOpt::BuildRequest()
         AppendSchedule();
         return true;
     } catch (const std::exception& error) {
+        // Nothing half-built is sent: the job goes with its schedule and rules or not at all.
+        Request = Variant();
         RecordError(error.what());
+        ShowMessageCode("E;000030");
         return false;
     }
 }

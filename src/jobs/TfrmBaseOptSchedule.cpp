@@ -316,6 +316,8 @@ void TfrmBaseOpt::NormaliseCounts()
     for (TVxSpinEdit* time : {sePeriodHour, sePeriodMin})
         sePeriodHourExit(time);
     edEveryHourExit(edEveryHour);
+    for (TVxSpinEdit* count : {seDay1, seDay2, seDay_B1, seDay_B2, seDay_E1, seDay_E2})
+        seDay_B1Exit(count);
 }
 
 void TfrmBaseOpt::meEndDateExit(TObject*)

@@ -7,6 +7,7 @@
 #include "controls/TVxSpinEdit.h"
 #include "framework/PanelValues.h"
 #include "infra/LibStrs.h"
+#include "jobs/ScheduleArrays.h"
 #include "jobs/TfrmBaseOpt.h"
 #include "platform/controls/TCheckBox.h"
 #include "platform/controls/TComboBox.h"
@@ -77,12 +78,17 @@ class ScheduleTest : public JobFormTest<TfrmKvtDates> {
 protected:
     const char* ModulePath() const override { return "/opt/kvtr/KvtTestC.so"; }
     const char* Program() const override { return "KVTTEST"; }
+    /// The installation's date kind: 1 year/month/day, 2 month/day/year.
+    virtual const char* DateKind() const { return "1"; }
     void SetUp() override
     {
         JobFormTest::SetUp();
         Host->Messages["I000004"] = "Job %s";
         Host->Messages["E000005"] = "Bad date";
         Host->Messages["E100082"] = "%s is before %s";
+        for (auto& [name, value] : Host->Counter->SysInfo)
+            if (name == "Sys001")
+                value = DateKind();
         ASSERT_TRUE(Open());
         frm->Show();
         Application->ProcessMessages();
@@ -134,6 +140,11 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+};
+
+class ScheduleMonthDayYearTest : public ScheduleTest {
+protected:
+    const char* DateKind() const override { return "2"; }
 };
 
 Variant Texts(std::initializer_list<Variant> items)
@@ -458,4 +469,69 @@ TEST_F(ScheduleTest, ComingRunsShowTheMovingDatesOfEachRun)
 
     frm->meCycleRang_2->SetText("2");
     EXPECT_EQ(frm->memComingRuns->Lines()->Count(), 2) << "the list follows the range as it is edited";
+}
+
+TEST_F(ScheduleMonthDayYearTest, EndDateIsComparedAsADateNotAsItsText)
+{
+    Periodic("12/31/2024");
+    frm->meEndDate->SetFocus();
+    frm->meEndDate->SetText("01/05/2025");
+    frm->meStartDate->SetFocus();
+    EXPECT_FALSE(frm->ExitFailed);
+    EXPECT_TRUE(Shown().empty()) << testing::PrintToString(Shown());
+    ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
+    EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(VarArrayOf({Variant("20241231"), Variant(2), Variant("20250105")})));
+}
+
+TEST_F(ScheduleTest, PageChangeShowsTheFirstRunAsTheSetTime)
+{
+    Periodic("2024/05/20");
+    frm->rdoEveryMonth->ButtonClicked();
+    frm->meMonth_D->SetText("15");
+    frm->pgOption->TabClicked(1);
+    EXPECT_EQ(frm->edDate->Text(), "2024/06/15");
+    EXPECT_EQ(frm->edHour->Text(), "8");
+    EXPECT_EQ(frm->edMin->Text(), "5");
+
+    frm->pgOption->TabClicked(2);
+    frm->rbEveryHour->ButtonClicked();
+    const TDateTime now = Now();
+    frm->pgOption->TabClicked(1);
+    EXPECT_EQ(frm->edDate->Text(), FormatDate(1, "/", Date()));
+    EXPECT_EQ(frm->edHour->Text(), FormatDateTime("hh", now)) << "an hourly job runs from now";
+}
+
+TEST_F(ScheduleTest, AnyTextInTheScheduleFieldsIsReadOrRefusedNeverSentAsGarbage)
+{
+    const char* const texts[] = {"", " ", "-", "+", ".", "1.2.3", "99999999999", "-2147483649", "1e9", "0x10",
+                                 "\xa1\xa1", "12abc", "-0"};
+    Periodic("2024/05/01");
+    frm->rbCycleRang_2->ButtonClicked();
+    frm->cbocondition->SelectByUser(0);
+    frm->edChangeDate->Toggle();
+    TWinControl* const fields[] = {frm->meDay, frm->meWeek, frm->meMonth_M1, frm->meMonth_D, frm->meMonth_M2,
+                                   frm->meCycleRang_2, frm->sePeriodHour, frm->sePeriodMin, frm->edEveryHour,
+                                   frm->seDay1, frm->seDay2};
+    TVxRadioButton* const cycles[] = {frm->rdoEveryday, frm->rdoEveryWeek, frm->rdoEveryMonth, frm->rbEveryHour};
+    for (TVxRadioButton* cycle : cycles) {
+        cycle->ButtonClicked();
+        for (TWinControl* field : fields) {
+            for (const char* text : texts) {
+                field->SetText(text);
+                // An empty required field is refused with its message.
+                if (!Submit())
+                    continue;
+                const std::string where = field->Name() + " = '" + text + "'";
+                const PeriodicSchedule schedule = ScheduleFromArray(VariantToCodePage(Sent()[3], 936));
+                EXPECT_TRUE(FirstRun(schedule, {"20240501", 0, 0})) << where;
+                const Variant& cycleArray = Sent()[3][2];
+                if (cycleArray[0].ToInt() == 3) {
+                    EXPECT_GT(cycleArray[1].ToDouble(), 0) << where;
+                }
+                const std::string runTime = Sent()[3][1].ToString();
+                EXPECT_EQ(runTime.size(), 5u) << where << ": " << runTime;
+                EXPECT_TRUE(ParseDateRule(Sent()[4][1].ToString())) << where;
+            }
+        }
+    }
 }
