@@ -63,15 +63,15 @@ struct RuleLineControls {
 
 void MakeRuleLine(TComponent* owner, TWinControl* parent, const RuleLineControls& line, int top)
 {
-    *line.Moves = Make<TCheckBox>(owner, parent, line.MovesName, 0, top, 96, 17);
+    *line.Moves = Make<TCheckBox>(owner, parent, line.MovesName, 0, top, 102, 17);
     (*line.Moves)->SetCaption(line.MovesCaption);
-    RuleLabel(owner, parent, "=预定运行日", 98, top + 2);
-    *line.Amount = Make<TVxSpinEdit>(owner, parent, line.AmountName, 172, top - 2, 42, 21);
+    RuleLabel(owner, parent, "=预定运行日", 102, top + 2);
+    *line.Amount = Make<TVxSpinEdit>(owner, parent, line.AmountName, 184, top - 2, 40, 21);
     (*line.Amount)->SetMinValue(-99);
     (*line.Amount)->SetMaxValue(99);
-    *line.Unit = Make<TComboBox>(owner, parent, line.UnitName, 216, top - 2, 44, 21);
-    *line.Anchor = Make<TComboBox>(owner, parent, line.AnchorName, 262, top - 2, 76, 21);
-    *line.Days = Make<TVxSpinEdit>(owner, parent, line.DaysName, 340, top - 2, 48, 21);
+    *line.Unit = Make<TComboBox>(owner, parent, line.UnitName, 226, top - 2, 42, 21);
+    *line.Anchor = Make<TComboBox>(owner, parent, line.AnchorName, 270, top - 2, 76, 21);
+    *line.Days = Make<TVxSpinEdit>(owner, parent, line.DaysName, 348, top - 2, 42, 21);
     (*line.Days)->SetMinValue(-999);
     (*line.Days)->SetMaxValue(999);
     RuleLabel(owner, parent, "天", 392, top + 2);

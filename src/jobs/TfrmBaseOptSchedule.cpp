@@ -59,6 +59,14 @@ AnsiString TwoDigits(int value)
     return text;
 }
 
+// The run time as the schedule array carries it, "hh:mm".
+AnsiString RunTimeText(const TVxSpinEdit* hour, const TVxSpinEdit* minute)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2d:%.2d", std::clamp(IntegerOf(hour), 0, 23), std::clamp(IntegerOf(minute), 0, 59));
+    return text;
+}
+
 } // namespace
 
 void TfrmBaseOpt::HookSchedulePage()
@@ -96,9 +104,9 @@ void TfrmBaseOpt::CreateComingRuns()
 {
     gbComingRuns = Make<TGroupBox>(this, tsPeriodOption, "gbComingRuns");
     gbComingRuns->SetCaption("预计运行");
-    gbComingRuns->SetBounds(8, 394, 420, 104);
+    gbComingRuns->SetBounds(8, 394, 420, 114);
     memComingRuns = Make<TMemo>(this, gbComingRuns, "memComingRuns");
-    memComingRuns->SetBounds(8, 16, 404, 80);
+    memComingRuns->SetBounds(8, 16, 404, 90);
     memComingRuns->SetReadOnly(true);
     memComingRuns->SetTabStop(false);
 }
@@ -358,11 +366,14 @@ bool TfrmBaseOpt::CheckScheduleDates()
 
 void TfrmBaseOpt::tsPeriodOptionShow(TObject*)
 {
-    // Tall enough for the coming runs below the page's groups.
-    if (Height() < 534)
-        SetHeight(534);
+    if (Height() < 424)
+        SetHeight(424);
     if (Width() < 538)
         SetWidth(538);
+    // Tall enough for the coming runs below the page's groups.
+    const int missing = gbComingRuns->Top() + gbComingRuns->Height() + 4 - tsPeriodOption->ClientHeight();
+    if (missing > 0)
+        SetHeight(Height() + missing);
 }
 
 void TfrmBaseOpt::pgOptionChange(TObject* sender)
@@ -428,13 +439,6 @@ Variant TfrmBaseOpt::RangeArray() const
     if (rbCycleRang_3->Checked())
         return VarArrayOf({Variant(start), Variant(2), Variant(DateTextToDigits(meEndDate->Text()))});
     return VarArrayOf({Variant(start), Variant(0)});
-}
-
-static AnsiString RunTimeText(const TVxSpinEdit* hour, const TVxSpinEdit* minute)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2d:%.2d", std::clamp(IntegerOf(hour), 0, 23), std::clamp(IntegerOf(minute), 0, 59));
-    return text;
 }
 
 PeriodicSchedule TfrmBaseOpt::ScheduleOnPage()
