@@ -171,6 +171,9 @@ void TfrmBaseOpt::SetPageDefaults()
         rdoEveryWeekClick(rdoEveryWeek);
     else if (rdoEveryMonth->Checked())
         rdoEveryMonthClick(rdoEveryMonth);
+    else if (rbEveryHour->Checked())
+        // The hour count, not the day count, is what an hourly schedule requires.
+        rbEveryHourClick(rbEveryHour);
 }
 
 void TfrmBaseOpt::UpdateScheduleRequired(bool withSaved)

@@ -142,6 +142,43 @@ protected:
     }
 };
 
+/// An option form whose only condition is a plain edit.
+class TfrmKvtNoDates : public TfrmBaseOpt {
+public:
+    explicit TfrmKvtNoDates(TComponent* owner)
+        : TfrmBaseOpt(owner)
+    {
+        SetName("frmKvtNoDates");
+        ed01 = Make<TEdit>(this, tsOption1, "ed01", 60, 8, 85, 21);
+    }
+    void SetupForm() override
+    {
+        TfrmBaseOpt::SetupForm();
+        SetConditionCount(1);
+    }
+    bool FillConditionTexts(Variant& texts, int offset) override
+    {
+        if (!TfrmBaseOpt::FillConditionTexts(texts, offset))
+            return false;
+        texts[1] = VarArrayOf({Variant("Item"), Variant("ed01")});
+        return true;
+    }
+    bool FillConditionValues(Variant& values, int offset) override
+    {
+        if (!TfrmBaseOpt::FillConditionValues(values, offset))
+            return false;
+        values[1] = ed01->Text();
+        return true;
+    }
+    TEdit* ed01 = nullptr;
+};
+
+class NoDatesTest : public JobFormTest<TfrmKvtNoDates> {
+protected:
+    const char* ModulePath() const override { return "/opt/kvtr/KvtTestC.so"; }
+    const char* Program() const override { return "KVTTEST"; }
+};
+
 class ScheduleMonthDayYearTest : public ScheduleTest {
 protected:
     const char* DateKind() const override { return "2"; }
@@ -290,7 +327,7 @@ TEST_F(ScheduleTest, EachRangeKindSendsItsRangeArray)
 TEST_F(ScheduleTest, HourlyCycleRunsFromTheMomentOfPackingAndNeverSendsAGarbageCount)
 {
     struct Case { const char* typed; double sent; };
-    const Case cases[] = {{"2", 2.0}, {"1.5", 1.5}, {".", 1.0}, {"1.2.3", 1.0}, {"0", 1.0}, {"", 1.0}};
+    const Case cases[] = {{"2", 2.0}, {"1.5", 1.5}, {".", 1.0}, {"1.2.3", 1.0}, {"0", 1.0}};
     for (const auto& c : cases) {
         Periodic(FormatDate(1, "/", Date()).c_str());
         frm->rbEveryHour->ButtonClicked();
@@ -303,6 +340,10 @@ TEST_F(ScheduleTest, HourlyCycleRunsFromTheMomentOfPackingAndNeverSendsAGarbageC
         EXPECT_LE(request[0][11].ToDate(), Now()) << c.typed;
         EXPECT_EQ(frm->FirstRunDate, "") << c.typed;
     }
+    frm->edEveryHour->SetText("");
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit()) << "the hour count of an hourly schedule is required";
+    EXPECT_EQ(Shown().size(), 1u);
 }
 
 TEST_F(ScheduleTest, CountsAreNormalisedWhenLeft)
@@ -534,4 +575,19 @@ TEST_F(ScheduleTest, AnyTextInTheScheduleFieldsIsReadOrRefusedNeverSentAsGarbage
             }
         }
     }
+}
+
+TEST_F(NoDatesTest, FormWithoutDateConditionsSendsNoRules)
+{
+    Host->Messages["I000004"] = "Job %s";
+    ASSERT_TRUE(Open());
+    frm->ed01->SetText("A-1");
+    frm->btnPeriod->MouseDown(mbLeft, {}, 5, 5);
+    frm->btnPeriod->MouseUp(mbLeft, {}, 5, 5);
+    EXPECT_FALSE(frm->gbDynamicFields->Enabled());
+    EXPECT_EQ(frm->cbocondition->Items()->Count(), 0);
+    frm->btnOk->Click();
+    ASSERT_FALSE(Server->Requests.empty()) << testing::PrintToString(Shown());
+    EXPECT_EQ(Sent()[4], VarArrayOf({Variant(0)}));
+    EXPECT_EQ(Sent()[2][1], Variant(u"A-1"));
 }
