@@ -249,6 +249,8 @@ private:
     void AppendSchedule();
     Variant DateRuleArray(const Variant& texts) const;
     void RewriteFirstRunValues(Variant& values, const Variant& rules) const;
+    /// The date conditions of the concrete form, each with a rule that does not move it.
+    void ListDateConditions(const Variant& texts);
     void AddDateRule(const AnsiString& caption, const AnsiString& kind, const AnsiString& name, const char* dateKind);
     /// The rule text of one line of rule controls.
     static AnsiString RuleLine(TCheckBox* moves, TVxSpinEdit* amount, TComboBox* unit, TComboBox* anchor,

@@ -154,6 +154,35 @@ void TfrmBaseOpt::AddDateRule(const AnsiString& caption, const AnsiString& kind,
     DateRules.push_back(kind + RuleSep + name + RuleSep + lines + RuleSep + dateKind);
 }
 
+void TfrmBaseOpt::ListDateConditions(const Variant& texts)
+{
+    DateRules.clear();
+    cbocondition->Items()->Clear();
+    std::vector<AnsiString> names;
+    AnsiString rest = DateFieldList;
+    while (!rest.empty())
+        names.push_back(Trim(CutField(rest, ",")));
+    const int own = static_cast<int>(names.size()) - FrameworkDateFields;
+    for (int i = 0; i < own; ++i) {
+        TComponent* field = FindComponent(names[i]);
+        if (auto* panel = dynamic_cast<TSelectPanel*>(field)) {
+            AddDateRule(panel->Caption(), "0", names[i], "D");
+            continue;
+        }
+        if (!field || !dynamic_cast<TCustomEdit*>(field))
+            continue;
+        // An edit may stand in several rows; each row is a condition of its own.
+        for (int row = 1; row <= ConditionCount - BaseRowCount; ++row) {
+            const Variant& text = texts[row];
+            if (text.IsArray() && text[1].ToString() == names[i])
+                AddDateRule(text[0].ToString(), "1", names[i], "D");
+        }
+    }
+    gbDynamicFields->SetEnabled(cbocondition->Items()->Count() > 0);
+    if (cbocondition->Items()->Count() > 0)
+        cbocondition->SetItemIndex(0);
+}
+
 void TfrmBaseOpt::BuildDateRules()
 {
     EditingDateRule = false;
@@ -165,30 +194,7 @@ void TfrmBaseOpt::BuildDateRules()
         if (first) {
             for (TComboBox* combo : {cboDay_B1, cboDay_B2, cboDay_E1, cboDay_E2, cboDay1, cboDay2})
                 combo->SetItemIndex(0);
-            DateRules.clear();
-            cbocondition->Items()->Clear();
-            std::vector<AnsiString> names;
-            AnsiString rest = DateFieldList;
-            while (!rest.empty())
-                names.push_back(Trim(CutField(rest, ",")));
-            const int own = static_cast<int>(names.size()) - FrameworkDateFields;
-            for (int i = 0; i < own; ++i) {
-                TComponent* field = FindComponent(names[i]);
-                if (auto* panel = dynamic_cast<TSelectPanel*>(field)) {
-                    AddDateRule(panel->Caption(), "0", names[i], "D");
-                    continue;
-                }
-                if (!field || !dynamic_cast<TCustomEdit*>(field))
-                    continue;
-                for (int row = 1; row <= ConditionCount - BaseRowCount; ++row) {
-                    const Variant& text = texts[row];
-                    if (text.IsArray() && text[1].ToString() == names[i])
-                        AddDateRule(text[0].ToString(), "1", names[i], "D");
-                }
-            }
-            gbDynamicFields->SetEnabled(cbocondition->Items()->Count() > 0);
-            if (cbocondition->Items()->Count() > 0)
-                cbocondition->SetItemIndex(0);
+            ListDateConditions(texts);
         }
         if (cbocondition->Items()->Count() > 0)
             cboconditionChange(cbocondition);
