@@ -6,6 +6,7 @@
 
 #include "platform/forms/Keys.h"
 #include "platform/controls/TButton.h"
+#include "platform/controls/TSpeedButton.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TForm.h"
 #include "platform/classes/TypInfo.h"
@@ -191,6 +192,12 @@ void ScriptRunner::Click(TForm& form, const std::string& path)
                   << (form.ActiveControl() ? form.ActiveControl()->Name() : std::string("the form")) << "\n";
             return;
         }
+    }
+    // A speed button acts on the mouse's release over it: a toggle goes down or up before its click.
+    if (auto* speed = dynamic_cast<TSpeedButton*>(control)) {
+        speed->MouseDown(mbLeft, {}, speed->Width() / 2, speed->Height() / 2);
+        speed->MouseUp(mbLeft, {}, speed->Width() / 2, speed->Height() / 2);
+        return;
     }
     control->Click();
 }

@@ -167,6 +167,7 @@ TfrmBaseOpt::TfrmBaseOpt(TComponent* owner)
     CreateTimeControls();
     CreateBottomControls();
     CreateSchedulePage();
+    HookSchedulePage();
     btnCancel->SetOnClick(TNotifyEvent(this, &TfrmBaseOpt::btnCancelClick));
 }
 
@@ -247,6 +248,10 @@ void TfrmBaseOpt::CreateBottomControls()
     btnPeriod->SetCaption("周期性");
     btnPeriod->SetHint("周期性工作设置");
     btnPeriod->SetBounds(8, 9, 75, 25);
+    // A toggle: each click puts it down or up.
+    btnPeriod->SetGroupIndex(1);
+    btnPeriod->SetAllowAllUp(true);
+    btnPeriod->SetOnClick(TNotifyEvent(this, &TfrmBaseOpt::btnPeriodClick));
 
     btnOk->SetOnClick(TNotifyEvent(this, &TfrmBaseOpt::btnOkClick));
     btnSpd = Make<TSpeedButton>(this, Panel1, "btnSpd");
@@ -291,6 +296,8 @@ void TfrmBaseOpt::CreateSchedulePage()
     gbDynamicFields = Make<TGroupBox>(this, tsPeriodOption, "gbDynamicFields");
     gbDynamicFields->SetCaption("变动字段");
     gbDynamicFields->SetBounds(8, 300, 420, 90);
+    CreateDateRuleControls();
+    CreateComingRuns();
 }
 
 void TfrmBaseOpt::CreateCycleControls()
@@ -366,7 +373,8 @@ void TfrmBaseOpt::CreateRangeControls()
     gbCycleRang = Make<TGroupBox>(this, tsPeriodOption, "gbCycleRang");
     gbCycleRang->SetCaption("循环范围");
     gbCycleRang->SetBounds(8, 192, 420, 102);
-    MakeLabel(this, gbCycleRang, "开始日期", 8, 22);
+    lblPeriod11 = MakeLabel(this, gbCycleRang, "开始日期", 8, 22);
+    lblPeriod11->SetName("lblPeriod11");
     meStartDate = Make<TMaskEdit>(this, gbCycleRang, "meStartDate");
     meStartDate->SetBounds(64, 18, 85, 21);
     btnStartDate = Make<TF2Button>(this, gbCycleRang, "btnStartDate");
@@ -593,6 +601,15 @@ bool TfrmBaseOpt::FillGenerationTime(Variant& env)
     }
     env[10] = 2;
     try {
+        if (btnPeriod->Down()) {
+            const std::optional<RunMoment> first = PackFirstRun();
+            if (!first)
+                throw EConvertError("the schedule has no run");
+            // An hourly job that starts now is due at the moment of packing, to the second.
+            if (Cycle[0].ToInt() != static_cast<int>(CycleKind::Hours) || first->Date != FormatDateTime("yyyymmdd", Now()))
+                env[11] = Variant::FromDate(DigitsToDate(first->Date) + EncodeTime(first->Hour, first->Minute, 0, 0));
+            return true;
+        }
         const double day = ParseDate(Trim(edDate->Text()), SysDateKind, DateSeparatorText);
         // An unreadable date would schedule the job at the zero date, so it counts as unusable.
         if (day == 0)
@@ -610,9 +627,22 @@ bool TfrmBaseOpt::FillGenerationTime(Variant& env)
 
 bool TfrmBaseOpt::BuildRequest()
 {
-    // The periodic schedule is appended here once schedules can be submitted; btnPeriod does not
-    // stay down until then.
-    return TfrmBaseGene::BuildRequest();
+    if (btnPeriod->Down() && !CheckScheduleDates())
+        return false;
+    if (!TfrmBaseGene::BuildRequest())
+        return false;
+    if (!btnPeriod->Down())
+        return true;
+    try {
+        AppendSchedule();
+        return true;
+    } catch (const std::exception& error) {
+        // Nothing half-built is sent: the job goes with its schedule and rules or not at all.
+        Request = Variant();
+        RecordError(error.what());
+        ShowMessageCode("E;000030");
+        return false;
+    }
 }
 
 // --- Submission.

@@ -3,14 +3,17 @@
 // work queue, at a set time, periodically), whom it notifies, and the submission of the job.
 
 #include "framework/TfrmBaseGene.h"
+#include "jobs/PeriodicSchedule.h"
 
 namespace kvtr {
 
 class TBitBtn;
 class TBitCheckBox;
+class TCheckBox;
 class TComboBox;
 class TF2Button;
 class TGroupBox;
+class TMemo;
 class TMenuItem;
 class TPopupMenu;
 class TVxEdit;
@@ -86,7 +89,32 @@ public:
     TVxRadioButton* rbCycleRang_3 = nullptr;
     TMaskEdit* meEndDate = nullptr;
     TF2Button* btnEndDate = nullptr;
+    TLabel* lblPeriod11 = nullptr;
     TGroupBox* gbDynamicFields = nullptr;
+
+    // --- The moving date conditions, in gbDynamicFields.
+    TComboBox* cbocondition = nullptr;
+    TPanel* pnEdit = nullptr;
+    TCheckBox* edChangeDate = nullptr;
+    TVxSpinEdit* seDay1 = nullptr;
+    TComboBox* cboDay1 = nullptr;
+    TComboBox* cboDay2 = nullptr;
+    TVxSpinEdit* seDay2 = nullptr;
+    TPanel* pnSp = nullptr;
+    TCheckBox* spChangeDate_B = nullptr;
+    TVxSpinEdit* seDay_B1 = nullptr;
+    TComboBox* cboDay_B1 = nullptr;
+    TComboBox* cboDay_B2 = nullptr;
+    TVxSpinEdit* seDay_B2 = nullptr;
+    TCheckBox* spChangeDate_E = nullptr;
+    TVxSpinEdit* seDay_E1 = nullptr;
+    TComboBox* cboDay_E1 = nullptr;
+    TComboBox* cboDay_E2 = nullptr;
+    TVxSpinEdit* seDay_E2 = nullptr;
+
+    // --- The coming runs of the schedule and the dates the moving conditions take on them.
+    TGroupBox* gbComingRuns = nullptr;
+    TMemo* memComingRuns = nullptr;
 
     // --- State.
     bool ExitAfterSubmit = true;
@@ -98,6 +126,13 @@ public:
     AnsiString NotifyText;
     int SqlType = 0;
     bool FirstPeriodic = false;
+    /// The cycle array of the schedule, built by BuildSchedule.
+    Variant Cycle;
+    /// The first run day (YYYYMMDD) computed at the last packing; empty for an hourly cycle.
+    AnsiString FirstRunDate;
+    /// The rule text of each item of cbocondition, in the same order.
+    std::vector<AnsiString> DateRules;
+    bool EditingDateRule = false;
 
     // --- Hook overrides.
     void SetupForm() override;
@@ -117,6 +152,20 @@ public:
     virtual void BuildSaveList();
     /// Reads the user's rights from the server and applies them.
     virtual void LoadRights();
+    /// The date rules of the concrete form's date conditions, made the first time the schedule is
+    /// switched on; also sets the schedule page's defaults.
+    virtual void BuildDateRules();
+    /// Fills Cycle from the cycle controls.
+    virtual void BuildSchedule();
+    /// Writes the selected date rule back from the rule controls.
+    virtual void StoreDateRule();
+
+    // --- The schedule.
+    /// The schedule the schedule page describes, read from the arrays that are sent.
+    PeriodicSchedule ScheduleOnPage();
+    /// The first count runs of the schedule on the page, each with the values of the moving date
+    /// conditions on that run, as the coming-runs list shows them.
+    std::vector<AnsiString> ComingRunLines(int count);
 
     // --- Event handlers.
     void FormCreate(TObject* sender) override;
@@ -131,6 +180,40 @@ public:
     void miOKExitClick(TObject* sender);
     void miOKNoExitClick(TObject* sender);
     void chkNotifyClick(TObject* sender);
+    void btnPeriodClick(TObject* sender);
+    void rdoEverydayClick(TObject* sender);
+    void rdoEveryWeekClick(TObject* sender);
+    void rdoEveryMonthClick(TObject* sender);
+    void rbEveryHourClick(TObject* sender);
+    void rdomonth_1Click(TObject* sender);
+    void rdomonth_2Click(TObject* sender);
+    void rbCycleRang_1Click(TObject* sender);
+    void rbCycleRang_2Click(TObject* sender);
+    void rbCycleRang_3Click(TObject* sender);
+    void meCycleRang_2Change(TObject* sender);
+    void meEndDateChange(TObject* sender);
+    void meDayExit(TObject* sender);
+    void meMonth_DExit(TObject* sender);
+    void sePeriodHourExit(TObject* sender);
+    void meEndDateExit(TObject* sender);
+    void edEveryHourExit(TObject* sender);
+    void edEveryHourKeyPress(TObject* sender, char& key);
+    void tsPeriodOptionShow(TObject* sender);
+    void pgOptionChange(TObject* sender);
+    /// Any edit of the schedule page: the coming runs follow.
+    void ScheduleChange(TObject* sender);
+    void cboconditionChange(TObject* sender);
+    void edChangeDateClick(TObject* sender);
+    void spChangeDate_BClick(TObject* sender);
+    void spChangeDate_EClick(TObject* sender);
+    void cboDay2Change(TObject* sender);
+    void cboDay_B2Change(TObject* sender);
+    void cboDay_E2Change(TObject* sender);
+    void seDay1Change(TObject* sender);
+    void seDay_B1Change(TObject* sender);
+    void seDay1Enter(TObject* sender);
+    void seDay_B1Enter(TObject* sender);
+    void seDay_B1Exit(TObject* sender);
 
 protected:
     /// A copy of request whose every string, at any depth, is read as code page 936 text into a
@@ -143,6 +226,45 @@ private:
     void CreateSchedulePage();
     void CreateCycleControls();
     void CreateRangeControls();
+    void CreateDateRuleControls();
+    void CreateComingRuns();
+    /// The handlers of the schedule page's controls.
+    void HookSchedulePage();
+    void HookDateRuleControls();
+    /// The page defaults set each time the schedule is switched on.
+    void SetPageDefaults();
+    void ChooseCycle(TPanel* panel, const AnsiString& fields);
+    void ChooseRange(const AnsiString& fields);
+    /// Hands SetRequiredControls the option layer's pieces (with SavedRequired first when asked).
+    void UpdateScheduleRequired(bool withSaved);
+    /// Reads the count fields as a person leaving them would have them read.
+    void NormaliseCounts();
+    /// The range array of the range controls.
+    Variant RangeArray() const;
+    /// The first run of the schedule on the page packed now; the moment goes to row 11.
+    std::optional<RunMoment> PackFirstRun();
+    /// False (with the message shown) when the start or end date cannot be used.
+    bool CheckScheduleDates();
+    /// Appends the schedule and the date rules to Request and rewrites the first run's values.
+    void AppendSchedule();
+    Variant DateRuleArray(const Variant& texts) const;
+    void RewriteFirstRunValues(Variant& values, const Variant& rules) const;
+    /// The date conditions of the concrete form, each with a rule that does not move it.
+    void ListDateConditions(const Variant& texts);
+    void AddDateRule(const AnsiString& caption, const AnsiString& kind, const AnsiString& name, const char* dateKind);
+    /// The rule text of one line of rule controls.
+    static AnsiString RuleLine(TCheckBox* moves, TVxSpinEdit* amount, TComboBox* unit, TComboBox* anchor,
+                               TVxSpinEdit* days);
+    void ShowRuleLine(const std::vector<AnsiString>& fields, int at, TCheckBox* moves, TVxSpinEdit* amount,
+                      TComboBox* unit, TComboBox* anchor, TVxSpinEdit* days);
+    void EnableRuleLine(TCheckBox* moves, TVxSpinEdit* amount, TComboBox* unit, TComboBox* anchor,
+                        TVxSpinEdit* days, bool yearMonth);
+    bool SelectedRuleIsYearMonth() const;
+    void RefreshComingRuns();
+    /// True while cboconditionChange loads a rule into the controls.
+    bool m_loadingRule = false;
+    /// The run day the first run's values were rewritten for.
+    AnsiString m_firstRunDay;
     /// Rows 10 and 11; false (with E;000005 shown) when the set time cannot be used.
     bool FillGenerationTime(Variant& env);
     AnsiString JoinedTimeFields() const;

@@ -84,6 +84,7 @@ TfrmBaseRpt::TfrmBaseRpt(TComponent* owner)
     edNoteID->SetOnExit(TNotifyEvent(this, &TfrmBaseRpt::edNoteIDExit));
     edSignInID->SetOnExit(TNotifyEvent(this, &TfrmBaseRpt::edSignInIDExit));
     CreateActionButtons();
+    btnPeriod->SetOnClick(TNotifyEvent(this, &TfrmBaseRpt::btnPeriodClick));
     btnOk->SetCaption("后台处理");
     PlaceSystemPage();
 }
@@ -303,13 +304,32 @@ bool TfrmBaseRpt::InitFromHost(const Variant& params)
             result = false;
         }
     }
+    EnableActions();
+    return result;
+}
+
+void TfrmBaseRpt::EnableActions()
+{
     btnQuery->SetEnabled(LocalServer);
     btnDesign->SetEnabled(LocalServer);
     Variant program;
     if (QueryValue("ADMMB", "11", false, program, VarArrayOf({Variant(UpperCase(ProgramCode))}))
         && TextOf(program, 3) == "Y")
         btnQuery->SetEnabled(false);
-    return result;
+}
+
+void TfrmBaseRpt::btnPeriodClick(TObject* sender)
+{
+    TfrmBaseOpt::btnPeriodClick(sender);
+    // The direct actions run the report once, now: a periodic job can only be submitted.
+    const bool periodic = btnPeriod->Down();
+    btnWebDesign->SetEnabled(!periodic);
+    if (periodic) {
+        btnQuery->SetEnabled(false);
+        btnDesign->SetEnabled(false);
+        return;
+    }
+    EnableActions();
 }
 
 // --- Output choice.

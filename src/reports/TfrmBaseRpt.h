@@ -78,6 +78,8 @@ public:
     void edNoteIDEnter(TObject* sender);
     void edNoteIDExit(TObject* sender);
     void edSignInIDExit(TObject* sender);
+    /// The option layer's switch of the schedule, then the availability of the direct actions.
+    void btnPeriodClick(TObject* sender);
 
 private:
     void CreateOutputControls();
@@ -87,6 +89,8 @@ private:
     void PlaceSystemPage();
     void PlaceBlock(TGroupBox* group, int labelLeft, int labelTop, int checkTop);
     void ApplyDefaults();
+    /// btnQuery and btnDesign as the server and the program's record allow.
+    void EnableActions();
     bool IsFormKind() const;
     /// The footer ("1") or sign-in ("2") check of a typed number.
     void ValidateBlock(TEdit* idEdit, TEdit* const lines[3], const char* kind, const char* message);

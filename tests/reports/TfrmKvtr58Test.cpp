@@ -447,3 +447,30 @@ TEST_F(Kvtr58Test, BottomButtonsFollowTheRightEdgeAndTheDesignSizeIsTheSmallest)
     EXPECT_EQ(frm->Height(), designHeight);
     EXPECT_EQ(gapsToTheRight(), designGaps);
 }
+
+TEST_F(Kvtr58Test, ScheduleOnWaitsTheDirectActionsAndSendsTheReportKindInLowerCase)
+{
+    struct Case { const char* admmb; bool queryAfter; };
+    const Case cases[] = {{"N", true}, {"Y", false}};
+    for (const auto& c : cases) {
+        Host->Validator->Answers["ADMMB;11;KVTR58"] = VarArrayOf({Variant(""), Variant(""), Variant(""), Variant(c.admmb)});
+        ASSERT_TRUE(Open());
+        auto press = [this] {
+            frm->btnPeriod->MouseDown(mbLeft, {}, 5, 5);
+            frm->btnPeriod->MouseUp(mbLeft, {}, 5, 5);
+        };
+        press();
+        ASSERT_TRUE(frm->btnPeriod->Down());
+        for (TBitBtn* action : {frm->btnQuery, frm->btnDesign, frm->btnWebDesign})
+            EXPECT_FALSE(action->Enabled()) << action->Name() << " with the schedule on";
+        ASSERT_TRUE(frm->BuildRequest()) << testing::PrintToString(Shown());
+        EXPECT_EQ(frm->Request[0][9], Variant("r"));
+        EXPECT_EQ(frm->Request[4], VarArrayOf({Variant(1), Variant("1\x03me02\x03N\x03" "0\x03" "0\x03" "0\x03" "0\x03"
+                                                                    "D\x03" "2")}));
+        press();
+        EXPECT_EQ(frm->btnQuery->Enabled(), c.queryAfter) << "ADMMB " << c.admmb;
+        EXPECT_TRUE(frm->btnDesign->Enabled());
+        EXPECT_TRUE(frm->btnWebDesign->Enabled());
+        Guard->Free();
+    }
+}

@@ -1,0 +1,593 @@
+#include "jobs/JobsTestSupport.h"
+
+#include "controls/TSelectPanel.h"
+#include "controls/TYenMaskEdit.h"
+#include "controls/TVxEdit.h"
+#include "controls/TVxRadioButton.h"
+#include "controls/TVxSpinEdit.h"
+#include "framework/PanelValues.h"
+#include "infra/LibStrs.h"
+#include "jobs/ScheduleArrays.h"
+#include "jobs/TfrmBaseOpt.h"
+#include "platform/controls/TCheckBox.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TGroupBox.h"
+#include "platform/controls/TMaskEdit.h"
+#include "platform/controls/TMemo.h"
+#include "platform/controls/TPageControl.h"
+#include "platform/controls/TPanel.h"
+#include "platform/controls/TSpeedButton.h"
+#include "platform/controls/TTabSheet.h"
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TMenuItem.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/SysUtils.h"
+
+#include <functional>
+
+using namespace kvtr;
+using namespace kvtr::test;
+
+namespace {
+
+const AnsiString S(1, '\x03');
+
+/// An option form with three conditions: an item edit, a date (me09) and a date range (sp09).
+class TfrmKvtDates : public TfrmBaseOpt {
+public:
+    explicit TfrmKvtDates(TComponent* owner)
+        : TfrmBaseOpt(owner)
+    {
+        SetName("frmKvtDates");
+        ed01 = Make<TEdit>(this, tsOption1, "ed01", 60, 8, 85, 21);
+        me09 = Make<TMaskEdit>(this, tsOption1, "me09", 60, 34, 85, 21);
+        sp09 = Make<TSelectPanel>(this, tsOption1, "sp09", 8, 60, 398, 70);
+        sp09->SetCaption("Period");
+        sp09->SetStyle(sp_Range);
+    }
+    void SetupForm() override
+    {
+        TfrmBaseOpt::SetupForm();
+        RegisterDateFields("me09,sp09");
+        SetConditionCount(3);
+    }
+    bool FillConditionTexts(Variant& texts, int offset) override
+    {
+        if (!TfrmBaseOpt::FillConditionTexts(texts, offset))
+            return false;
+        texts[1] = VarArrayOf({Variant("Item"), Variant("ed01")});
+        texts[2] = VarArrayOf({Variant("Run day"), Variant("me09")});
+        texts[3] = VarArrayOf({Variant("Period"), Variant("sp09")});
+        return true;
+    }
+    bool FillConditionValues(Variant& values, int offset) override
+    {
+        if (!TfrmBaseOpt::FillConditionValues(values, offset))
+            return false;
+        values[1] = ed01->Text();
+        values[2] = DateTextToDigits(me09->Text());
+        PutPanelValue(sp09, values, 3);
+        return true;
+    }
+    TEdit* ed01 = nullptr;
+    TMaskEdit* me09 = nullptr;
+    TSelectPanel* sp09 = nullptr;
+};
+
+class ScheduleTest : public JobFormTest<TfrmKvtDates> {
+protected:
+    const char* ModulePath() const override { return "/opt/kvtr/KvtTestC.so"; }
+    const char* Program() const override { return "KVTTEST"; }
+    /// The installation's date kind: 1 year/month/day, 2 month/day/year.
+    virtual const char* DateKind() const { return "1"; }
+    void SetUp() override
+    {
+        JobFormTest::SetUp();
+        Host->Messages["I000004"] = "Job %s";
+        Host->Messages["E000005"] = "Bad date";
+        Host->Messages["E100082"] = "%s is before %s";
+        for (auto& [name, value] : Host->Counter->SysInfo)
+            if (name == "Sys001")
+                value = DateKind();
+        ASSERT_TRUE(Open());
+        frm->Show();
+        Application->ProcessMessages();
+        frm->ed01->SetText("A-1");
+        frm->me09->SetText("2024/01/10");
+        frm->sp09->BeginEdit()->SetText("2024/01/01");
+        frm->sp09->FinalEdit()->SetText("2024/01/31");
+    }
+    /// Clicks btnPeriod as a person does: it goes down, or up again.
+    void PressPeriod()
+    {
+        frm->btnPeriod->MouseDown(mbLeft, {}, 5, 5);
+        frm->btnPeriod->MouseUp(mbLeft, {}, 5, 5);
+    }
+    /// Types text into field and leaves it for other.
+    void Enter(TWinControl* field, const char* text, TWinControl* other = nullptr)
+    {
+        field->SetFocus();
+        field->SetText(text);
+        (other ? other : frm->meStartDate)->SetFocus();
+    }
+    /// The schedule on, starting on start.
+    void Periodic(const char* start)
+    {
+        if (frm->btnPeriod->Down())
+            PressPeriod();
+        PressPeriod();
+        ASSERT_TRUE(frm->btnPeriod->Down());
+        frm->meStartDate->SetText(start);
+        frm->sePeriodHour->SetText("8");
+        frm->sePeriodMin->SetText("5");
+    }
+    bool Submit()
+    {
+        const std::size_t before = Server->Requests.size();
+        // "Stay after processing", so that one form can submit again.
+        frm->miOKNoExit->Click();
+        return Server->Requests.size() > before;
+    }
+    static std::vector<std::string> Names(const AnsiString& list)
+    {
+        std::vector<std::string> names;
+        AnsiString rest = list;
+        while (!rest.empty()) {
+            AnsiString entry = CutField(rest, ",");
+            if (const AnsiString name = Trim(CutField(entry, ";")); !name.empty())
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+/// An option form whose only condition is a plain edit.
+class TfrmKvtNoDates : public TfrmBaseOpt {
+public:
+    explicit TfrmKvtNoDates(TComponent* owner)
+        : TfrmBaseOpt(owner)
+    {
+        SetName("frmKvtNoDates");
+        ed01 = Make<TEdit>(this, tsOption1, "ed01", 60, 8, 85, 21);
+    }
+    void SetupForm() override
+    {
+        TfrmBaseOpt::SetupForm();
+        SetConditionCount(1);
+    }
+    bool FillConditionTexts(Variant& texts, int offset) override
+    {
+        if (!TfrmBaseOpt::FillConditionTexts(texts, offset))
+            return false;
+        texts[1] = VarArrayOf({Variant("Item"), Variant("ed01")});
+        return true;
+    }
+    bool FillConditionValues(Variant& values, int offset) override
+    {
+        if (!TfrmBaseOpt::FillConditionValues(values, offset))
+            return false;
+        values[1] = ed01->Text();
+        return true;
+    }
+    TEdit* ed01 = nullptr;
+};
+
+class NoDatesTest : public JobFormTest<TfrmKvtNoDates> {
+protected:
+    const char* ModulePath() const override { return "/opt/kvtr/KvtTestC.so"; }
+    const char* Program() const override { return "KVTTEST"; }
+};
+
+class ScheduleMonthDayYearTest : public ScheduleTest {
+protected:
+    const char* DateKind() const override { return "2"; }
+};
+
+Variant Texts(std::initializer_list<Variant> items)
+{
+    return VarArrayOf(items);
+}
+
+// The conversion for the server, reached from a class of its own so that no form is needed.
+struct ServerText : TfrmBaseOpt {
+    using TfrmBaseOpt::RequestToServerText;
+};
+
+AnsiString Digits(AnsiString display)
+{
+    display.erase(std::remove(display.begin(), display.end(), '/'), display.end());
+    return display;
+}
+
+} // namespace
+
+TEST_F(ScheduleTest, PeriodToggleShowsThePageChoosesASetTimeAndComesBack)
+{
+    const AnsiString today = FormatDate(1, "/", Date());
+    PressPeriod();
+    EXPECT_TRUE(frm->btnPeriod->Down());
+    EXPECT_TRUE(frm->tsPeriodOption->TabVisible());
+    EXPECT_EQ(frm->pgOption->ActivePage(), frm->tsPeriodOption);
+    EXPECT_FALSE(frm->grpGenTime->Enabled());
+    EXPECT_TRUE(frm->rdoExceptTime->Checked());
+    EXPECT_EQ(frm->meStartDate->Text(), today);
+    EXPECT_EQ(frm->edDate->Text(), today);
+    EXPECT_EQ(Names(frm->RequiredList), (std::vector<std::string>{"edDate", "meDay", "meStartDate"}));
+    EXPECT_GE(frm->Height(), 424);
+    EXPECT_GE(frm->Width(), 538);
+
+    frm->rdoEveryMonth->ButtonClicked();
+    frm->rdomonth_2->ButtonClicked();
+    frm->rbCycleRang_3->ButtonClicked();
+    EXPECT_EQ(Names(frm->RequiredList), (std::vector<std::string>{"edDate", "meEndDate", "meMonth_M2", "meStartDate"}));
+    EXPECT_TRUE(frm->pnMonth->Visible());
+    EXPECT_FALSE(frm->pnDay->Visible());
+
+    PressPeriod();
+    EXPECT_FALSE(frm->btnPeriod->Down());
+    EXPECT_FALSE(frm->tsPeriodOption->TabVisible());
+    EXPECT_EQ(frm->pgOption->ActivePageIndex(), 0);
+    EXPECT_TRUE(frm->grpGenTime->Enabled());
+    EXPECT_TRUE(frm->rdoQueue->Checked());
+    EXPECT_TRUE(Names(frm->RequiredList).empty());
+    ASSERT_TRUE(Submit());
+    EXPECT_EQ(Sent().HighBound(), 2) << "no schedule once switched off";
+    EXPECT_EQ(Sent()[0][10], Variant(0));
+}
+
+TEST_F(ScheduleTest, EachCycleSendsItsArraysAndItsFirstRun)
+{
+    struct Case {
+        const char* what;
+        const char* start;
+        std::function<void(TfrmKvtDates&)> choose;
+        Variant cycle;
+        const char* first;
+    };
+    auto week = [](const char* count, int day) {
+        return [=](TfrmKvtDates& f) {
+            f.rdoEveryWeek->ButtonClicked();
+            f.meWeek->SetText(count);
+            f.cboDayofWeek->SelectByUser(day);
+        };
+    };
+    const Case cases[] = {
+        {"every 3 days", "2024/05/01",
+         [](TfrmKvtDates& f) {
+             f.rdoEveryday->ButtonClicked();
+             f.meDay->SetText("3");
+         },
+         VarArrayOf({Variant(0), Variant("3")}), "20240501"},
+        {"every week on Friday", "2024/05/01", week("1", 5), VarArrayOf({Variant(1), Texts({Variant("1"), Variant(5)})}),
+         "20240503"},
+        {"every week on Monday", "2024/05/01", week("1", 1), VarArrayOf({Variant(1), Texts({Variant("1"), Variant(1)})}),
+         "20240506"},
+        {"every two weeks on Friday", "2024/05/01", week("2", 5),
+         VarArrayOf({Variant(1), Texts({Variant("2"), Variant(5)})}), "20240510"},
+        {"every month on day 31", "2024/06/20",
+         [](TfrmKvtDates& f) {
+             f.rdoEveryMonth->ButtonClicked();
+             f.rdomonth_1->ButtonClicked();
+             f.meMonth_D->SetText("31");
+         },
+         VarArrayOf({Variant(2), Texts({Variant(0), Variant("1"), Variant("31")})}), "20240630"},
+        {"every month on the last Friday", "2024/05/20",
+         [](TfrmKvtDates& f) {
+             f.rdoEveryMonth->ButtonClicked();
+             f.rdomonth_2->ButtonClicked();
+             f.cbo1Month_M2->SelectByUser(4);
+             f.cbo2Month_M2->SelectByUser(5);
+         },
+         VarArrayOf({Variant(2), Texts({Variant(1), Variant("1"), Variant(4), Variant(5)})}), "20240531"},
+        {"every month on the first Monday", "2024/05/20",
+         [](TfrmKvtDates& f) {
+             f.rdoEveryMonth->ButtonClicked();
+             f.rdomonth_2->ButtonClicked();
+             f.cbo1Month_M2->SelectByUser(0);
+             f.cbo2Month_M2->SelectByUser(1);
+         },
+         VarArrayOf({Variant(2), Texts({Variant(1), Variant("1"), Variant(0), Variant(1)})}), "20240603"},
+    };
+    for (const auto& c : cases) {
+        Periodic(c.start);
+        c.choose(*frm);
+        ASSERT_TRUE(Submit()) << c.what << ": " << testing::PrintToString(Shown());
+        const Variant& request = Sent();
+        ASSERT_EQ(request.HighBound(), 4) << c.what;
+        EXPECT_EQ(request[0][10], Variant(2)) << c.what;
+        EXPECT_EQ(request[0][11], Variant::FromDate(DigitsToDate(c.first) + EncodeTime(8, 5, 0, 0)))
+            << c.what << ": first run " << c.first;
+        const Variant schedule = VarArrayOf({Variant("Y"), Variant("08:05"), c.cycle,
+                                             VarArrayOf({Variant(Digits(c.start)), Variant(0)})});
+        EXPECT_EQ(request[3], ServerText::RequestToServerText(schedule)) << c.what;
+        EXPECT_EQ(frm->FirstRunDate, c.first) << c.what;
+    }
+}
+
+TEST_F(ScheduleTest, EachRangeKindSendsItsRangeArray)
+{
+    struct Case { const char* what; std::function<void(TfrmKvtDates&)> choose; Variant range; };
+    const Case cases[] = {
+        {"no end", [](TfrmKvtDates& f) { f.rbCycleRang_1->ButtonClicked(); },
+         VarArrayOf({Variant("20240501"), Variant(0)})},
+        {"after four runs", [](TfrmKvtDates& f) { f.meCycleRang_2->SetText("4"); },
+         VarArrayOf({Variant("20240501"), Variant(1), Variant("4")})},
+        {"end date", [](TfrmKvtDates& f) { f.meEndDate->SetText("2024/12/31"); },
+         VarArrayOf({Variant("20240501"), Variant(2), Variant("20241231")})},
+    };
+    for (const auto& c : cases) {
+        Periodic("2024/05/01");
+        c.choose(*frm);
+        ASSERT_TRUE(Submit()) << c.what << ": " << testing::PrintToString(Shown());
+        EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(c.range)) << c.what;
+    }
+}
+
+TEST_F(ScheduleTest, HourlyCycleRunsFromTheMomentOfPackingAndNeverSendsAGarbageCount)
+{
+    struct Case { const char* typed; double sent; };
+    const Case cases[] = {{"2", 2.0}, {"1.5", 1.5}, {".", 1.0}, {"1.2.3", 1.0}, {"0", 1.0}};
+    for (const auto& c : cases) {
+        Periodic(FormatDate(1, "/", Date()).c_str());
+        frm->rbEveryHour->ButtonClicked();
+        frm->edEveryHour->SetText(c.typed);
+        const TDateTime before = Now();
+        ASSERT_TRUE(Submit()) << c.typed;
+        const Variant& request = Sent();
+        EXPECT_EQ(request[3][2], VarArrayOf({Variant(3), Variant(c.sent)})) << c.typed;
+        EXPECT_GE(request[0][11].ToDate(), before - 1.0 / 86400) << c.typed << ": the moment of packing";
+        EXPECT_LE(request[0][11].ToDate(), Now()) << c.typed;
+        EXPECT_EQ(frm->FirstRunDate, "") << c.typed;
+    }
+    frm->edEveryHour->SetText("");
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit()) << "the hour count of an hourly schedule is required";
+    EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(ScheduleTest, CountsAreNormalisedWhenLeft)
+{
+    PressPeriod();
+    struct Case { TWinControl* field; const char* typed; const char* expect; };
+    const Case cases[] = {
+        {frm->meDay, "0", "1"},         {frm->meDay, "", "1"},          {frm->meDay, "abc", "1"},
+        {frm->meDay, "-4", "1"},        {frm->meWeek, "0", "1"},        {frm->meCycleRang_2, "x", "1"},
+        {frm->meMonth_D, "45", "31"},   {frm->meMonth_D, "0", "1"},     {frm->meMonth_D, "20", "20"},
+        {frm->sePeriodHour, "x", "0"},  {frm->sePeriodMin, "", "0"},    {frm->sePeriodHour, "7", "7"},
+        {frm->edEveryHour, ".", "1"},   {frm->edEveryHour, "1.2.3", "1"}, {frm->edEveryHour, "0", "1"},
+        {frm->edEveryHour, "1.5", "1.5"},
+    };
+    frm->rbEveryHour->ButtonClicked();
+    for (const auto& c : cases) {
+        if (c.field == frm->meMonth_D)
+            frm->rdoEveryMonth->ButtonClicked();
+        if (c.field == frm->edEveryHour)
+            frm->rbEveryHour->ButtonClicked();
+        if (c.field == frm->meDay)
+            frm->rdoEveryday->ButtonClicked();
+        if (c.field == frm->meWeek)
+            frm->rdoEveryWeek->ButtonClicked();
+        Enter(c.field, c.typed, c.field == frm->sePeriodMin ? frm->sePeriodHour : frm->sePeriodMin);
+        EXPECT_EQ(c.field->Text(), c.expect) << c.field->Name() << " left with '" << c.typed << "'";
+    }
+}
+
+TEST_F(ScheduleTest, HourCountTakesOnlyDigitsAndOnePointAfterADigit)
+{
+    PressPeriod();
+    frm->rbEveryHour->ButtonClicked();
+    frm->edEveryHour->SetFocus();
+    frm->edEveryHour->SetText("");
+    for (const char ch : std::string(".1a.2.-"))
+        frm->SimulateChar(ch);
+    EXPECT_EQ(frm->edEveryHour->Text(), "1.2");
+}
+
+TEST_F(ScheduleTest, EndDateBeforeStartIsRefusedWhenLeftAndAtOk)
+{
+    Periodic("2024/05/10");
+    frm->meEndDate->SetFocus();
+    frm->meEndDate->SetText("2024/05/01");
+    EXPECT_TRUE(frm->rbCycleRang_3->Checked()) << "typing an end date chooses it";
+    frm->meStartDate->SetFocus();
+    EXPECT_TRUE(frm->ExitFailed);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"退出日期 is before 开始日期"}));
+    EXPECT_EQ(frm->ActiveControl(), frm->meEndDate);
+
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"退出日期 is before 开始日期"}));
+
+    // The start moved past the end after the end was left: OK still refuses.
+    frm->meEndDate->SetText("2024/05/20");
+    frm->meStartDate->SetFocus();
+    frm->meStartDate->SetText("2024/06/01");
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"退出日期 is before 开始日期"}));
+    frm->meEndDate->SetText("2024/06/01");
+    EXPECT_TRUE(Submit()) << "an end on the start day is a range of one day";
+}
+
+TEST_F(ScheduleTest, UnreadableStartDateBlocksOkWithTheDateMessage)
+{
+    Periodic("2024/02/30");
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Bad date"}));
+
+    Periodic("    /  /  ");
+    Dialogs->Clear();
+    EXPECT_FALSE(Submit()) << "an empty start is a required field left empty";
+    EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(ScheduleTest, DateConditionsGetRulesThatTravelWithTheJob)
+{
+    Periodic("2024/05/01");
+    EXPECT_TRUE(frm->gbDynamicFields->Enabled());
+    ASSERT_EQ(frm->cbocondition->Items()->Count(), 2);
+    EXPECT_EQ(frm->cbocondition->Items()->Get(0), "Run day");
+    EXPECT_EQ(frm->cbocondition->Items()->Get(1), "Period");
+    const AnsiString edit = "1" + S + "me09" + S + "N" + S + "0" + S + "0" + S + "0" + S + "0" + S + "D";
+    const AnsiString panel = "0" + S + "sp09" + S + "N" + S + "0" + S + "0" + S + "0" + S + "0" + S + "N" + S + "0" + S
+        + "0" + S + "0" + S + "0" + S + "D";
+    const Variant rules = VarArrayOf({Variant(2), Variant(edit + S + "2"), Variant(panel + S + "3")});
+    for (int submission = 1; submission <= 2; ++submission) {
+        ASSERT_TRUE(Submit());
+        EXPECT_EQ(Sent()[4], ServerText::RequestToServerText(rules)) << "submission " << submission;
+        EXPECT_EQ(Sent()[2][2], Variant(u"20240110")) << "a rule that does not move leaves the value";
+    }
+}
+
+TEST_F(ScheduleTest, FirstRunRewritesSingleAndRangeDatesByTheirRules)
+{
+    // Every month on day 1 from 2025-01-20: the first run is 2025-02-01.
+    Periodic("2025/01/20");
+    frm->rdoEveryMonth->ButtonClicked();
+    frm->meMonth_D->SetText("1");
+    // me09: the last day of the previous month.
+    frm->cbocondition->SelectByUser(0);
+    frm->edChangeDate->Toggle();
+    EXPECT_TRUE(frm->seDay1->Enabled());
+    Enter(frm->seDay1, "-1", frm->cboDay1);
+    frm->cboDay1->SelectByUser(1);
+    frm->cboDay2->SetFocus();
+    frm->cboDay2->SelectByUser(2);
+    EXPECT_FALSE(frm->seDay2->Enabled()) << "no day count for a last day";
+    // sp09: from the Sunday of the run's week to the run day plus 3 days.
+    frm->cbocondition->SelectByUser(1);
+    EXPECT_TRUE(frm->pnSp->Visible());
+    EXPECT_FALSE(frm->pnEdit->Visible());
+    frm->spChangeDate_B->SetFocus();
+    frm->spChangeDate_B->Toggle();
+    frm->cboDay_B2->SetFocus();
+    frm->cboDay_B2->SelectByUser(1);
+    frm->spChangeDate_E->SetFocus();
+    frm->spChangeDate_E->Toggle();
+    Enter(frm->seDay_E2, "3", frm->seDay_E1);
+
+    frm->cbocondition->SelectByUser(0);
+    EXPECT_TRUE(frm->edChangeDate->Checked()) << "the rule of me09 was kept";
+    EXPECT_EQ(frm->seDay1->Text(), "-1");
+    EXPECT_EQ(frm->cboDay2->ItemIndex(), 2);
+
+    ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
+    const Variant& values = Sent()[2];
+    EXPECT_EQ(values[1], Variant(u"A-1"));
+    EXPECT_EQ(values[2], Variant(u"20250131"));
+    ASSERT_TRUE(values[3].IsArray());
+    EXPECT_EQ(values[3][1], Variant(u"20250126"));
+    EXPECT_EQ(values[3][2], Variant(u"20250204"));
+    EXPECT_EQ(NthField(Sent()[4][1].ToString(), S, 3), "Y");
+}
+
+TEST_F(ScheduleTest, ComingRunsShowTheMovingDatesOfEachRun)
+{
+    Periodic("2025/01/20");
+    frm->rdoEveryMonth->ButtonClicked();
+    frm->rdomonth_2->ButtonClicked();
+    frm->cbo1Month_M2->SelectByUser(4);
+    frm->cbo2Month_M2->SelectByUser(5);
+    frm->cbocondition->SelectByUser(0);
+    frm->edChangeDate->Toggle();
+    frm->cboDay1->SetFocus();
+    frm->cboDay1->SelectByUser(1);
+    frm->cboDay2->SelectByUser(1);
+    Enter(frm->seDay1, "-1", frm->cboDay1);
+    const std::vector<AnsiString> expect = {
+        "2025-01-31 08:05 — Run day me09 = 2024-12-01",
+        "2025-02-28 08:05 — Run day me09 = 2025-01-01",
+        "2025-03-28 08:05 — Run day me09 = 2025-02-01",
+        "2025-04-25 08:05 — Run day me09 = 2025-03-01",
+        "2025-05-30 08:05 — Run day me09 = 2025-04-01",
+    };
+    std::vector<AnsiString> shown;
+    for (int i = 0; i < frm->memComingRuns->Lines()->Count(); ++i)
+        shown.push_back(frm->memComingRuns->Lines()->Get(i));
+    EXPECT_EQ(shown, expect);
+
+    frm->meCycleRang_2->SetText("2");
+    EXPECT_EQ(frm->memComingRuns->Lines()->Count(), 2) << "the list follows the range as it is edited";
+}
+
+TEST_F(ScheduleMonthDayYearTest, EndDateIsComparedAsADateNotAsItsText)
+{
+    Periodic("12/31/2024");
+    frm->meEndDate->SetFocus();
+    frm->meEndDate->SetText("01/05/2025");
+    frm->meStartDate->SetFocus();
+    EXPECT_FALSE(frm->ExitFailed);
+    EXPECT_TRUE(Shown().empty()) << testing::PrintToString(Shown());
+    ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
+    EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(VarArrayOf({Variant("20241231"), Variant(2), Variant("20250105")})));
+}
+
+TEST_F(ScheduleTest, PageChangeShowsTheFirstRunAsTheSetTime)
+{
+    Periodic("2024/05/20");
+    frm->rdoEveryMonth->ButtonClicked();
+    frm->meMonth_D->SetText("15");
+    frm->pgOption->TabClicked(1);
+    EXPECT_EQ(frm->edDate->Text(), "2024/06/15");
+    EXPECT_EQ(frm->edHour->Text(), "8");
+    EXPECT_EQ(frm->edMin->Text(), "5");
+
+    frm->pgOption->TabClicked(2);
+    frm->rbEveryHour->ButtonClicked();
+    const TDateTime now = Now();
+    frm->pgOption->TabClicked(1);
+    EXPECT_EQ(frm->edDate->Text(), FormatDate(1, "/", Date()));
+    EXPECT_EQ(frm->edHour->Text(), FormatDateTime("hh", now)) << "an hourly job runs from now";
+}
+
+TEST_F(ScheduleTest, AnyTextInTheScheduleFieldsIsReadOrRefusedNeverSentAsGarbage)
+{
+    const char* const texts[] = {"", " ", "-", "+", ".", "1.2.3", "99999999999", "-2147483649", "1e9", "0x10",
+                                 "\xa1\xa1", "12abc", "-0"};
+    Periodic("2024/05/01");
+    frm->rbCycleRang_2->ButtonClicked();
+    frm->cbocondition->SelectByUser(0);
+    frm->edChangeDate->Toggle();
+    TWinControl* const fields[] = {frm->meDay, frm->meWeek, frm->meMonth_M1, frm->meMonth_D, frm->meMonth_M2,
+                                   frm->meCycleRang_2, frm->sePeriodHour, frm->sePeriodMin, frm->edEveryHour,
+                                   frm->seDay1, frm->seDay2};
+    TVxRadioButton* const cycles[] = {frm->rdoEveryday, frm->rdoEveryWeek, frm->rdoEveryMonth, frm->rbEveryHour};
+    for (TVxRadioButton* cycle : cycles) {
+        cycle->ButtonClicked();
+        for (TWinControl* field : fields) {
+            for (const char* text : texts) {
+                field->SetText(text);
+                // An empty required field is refused with its message.
+                if (!Submit())
+                    continue;
+                const std::string where = field->Name() + " = '" + text + "'";
+                const PeriodicSchedule schedule = ScheduleFromArray(VariantToCodePage(Sent()[3], 936));
+                EXPECT_TRUE(FirstRun(schedule, {"20240501", 0, 0})) << where;
+                const Variant& cycleArray = Sent()[3][2];
+                if (cycleArray[0].ToInt() == 3) {
+                    EXPECT_GT(cycleArray[1].ToDouble(), 0) << where;
+                }
+                const std::string runTime = Sent()[3][1].ToString();
+                EXPECT_EQ(runTime.size(), 5u) << where << ": " << runTime;
+                EXPECT_TRUE(ParseDateRule(Sent()[4][1].ToString())) << where;
+            }
+        }
+    }
+}
+
+TEST_F(NoDatesTest, FormWithoutDateConditionsSendsNoRules)
+{
+    Host->Messages["I000004"] = "Job %s";
+    ASSERT_TRUE(Open());
+    frm->ed01->SetText("A-1");
+    frm->btnPeriod->MouseDown(mbLeft, {}, 5, 5);
+    frm->btnPeriod->MouseUp(mbLeft, {}, 5, 5);
+    EXPECT_FALSE(frm->gbDynamicFields->Enabled());
+    EXPECT_EQ(frm->cbocondition->Items()->Count(), 0);
+    frm->btnOk->Click();
+    ASSERT_FALSE(Server->Requests.empty()) << testing::PrintToString(Shown());
+    EXPECT_EQ(Sent()[4], VarArrayOf({Variant(0)}));
+    EXPECT_EQ(Sent()[2][1], Variant(u"A-1"));
+}
