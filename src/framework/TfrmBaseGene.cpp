@@ -81,7 +81,10 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner)
     SetOnKeyDown(TKeyEvent(this, &TfrmBaseGene::FormKeyDown));
     SetOnKeyPress(TKeyPressEvent(this, &TfrmBaseGene::FormKeyPress));
     SetMessageHandler(WM_LOOKUPREQUEST, [this](TMessage& message) {
-        DoLookup(VK_F2, reinterpret_cast<TControl*>(message.LParam));
+        // Anyone who knows the window may post this message with any number: only a control
+        // of this form is looked up, anything else is ignored.
+        if (TControl* control = LookupRequestControl(message.LParam))
+            DoLookup(VK_F2, control);
     });
     SetMessageHandler(WM_MOVE, [this](TMessage& message) { RepaintHost(message); });
     SetMessageHandler(WM_SIZE, [this](TMessage& message) { RepaintHost(message); });
@@ -99,6 +102,23 @@ void TfrmBaseGene::RepaintHost(TMessage& message)
     if (HostWnd)
         UpdateWindow(HostWnd);
     DefaultHandler(message);
+}
+
+TControl* TfrmBaseGene::LookupRequestControl(LPARAM value) const
+{
+    // Compares addresses only: the number is never used as a pointer until it matched a control.
+    std::vector<const TWinControl*> parents{this};
+    while (!parents.empty()) {
+        const TWinControl* parent = parents.back();
+        parents.pop_back();
+        for (TControl* child : parent->ControlList()) {
+            if (reinterpret_cast<LPARAM>(child) == value)
+                return child;
+            if (const auto* windowed = dynamic_cast<const TWinControl*>(child))
+                parents.push_back(windowed);
+        }
+    }
+    return nullptr;
 }
 
 void TfrmBaseGene::CreateComponents()
@@ -641,6 +661,8 @@ void TfrmBaseGene::FormKeyDown(TObject*, Word& key, TShiftState shift)
     const bool onlyCtrl = ctrl && !shift.Contains(ssAlt) && !shift.Contains(ssShift);
     if (key == VK_ESCAPE) {
         key = 0;
+        // Esc cancels: the host sees the same result as after the Cancel button.
+        ResultCode = 2;
         Close();
     } else if (key == VK_F1) {
         CallHelp();

@@ -2,9 +2,13 @@
 
 #include "framework/TfrmBaseGene.h"
 #include "module/GetController.h"
+#include "infra/LibStrs.h"
+#include "platform/forms/GuiApplication.h"
 #include "platform/runtime/CodePage.h"
 
 #include <kvtr/Exception.h>
+
+#include <cstdio>
 
 namespace kvtr {
 
@@ -48,8 +52,12 @@ void TDLLRPCtrller::SetVisible(WordBool value)
             if (Form->WindowState() == wsMinimized)
                 Form->SetWindowState(wsNormal);
             Form->BringToFront();
+            // No host loop runs the events of an application the module made: the form is
+            // served here until it is hidden or gone.
+            if (OwnsGuiApplication())
+                ServeEventsWhile([this] { return Form && Form->Visible(); });
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         // A failure while showing stays inside the module; the host sees the form's state.
     }
 }
@@ -61,12 +69,29 @@ ControllerWindowHandle TDLLRPCtrller::GetWindowHandle()
 
 void TDLLRPCtrller::CreateForm()
 {
-    if (!frmBaseGeneClass)
-        throw Exception("VXR DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
-    Form = frmBaseGeneClass();
-    Form->SetModulePath(ModuleFileName());
-    Form->HostApp = HostApp;
+    TfrmBaseGene* form = frmBaseGeneClass();
+    try {
+        form->SetModulePath(ModuleFileName());
+        form->HostApp = HostApp;
+    } catch (...) {
+        // A form that could not be set up is not handed to the host half built.
+        form->Free();
+        throw;
+    }
+    Form = form;
     DoFormCreated();
+}
+
+bool TDLLRPCtrller::CanShowForms()
+{
+    AnsiString reason;
+    if (EnsureGuiApplication(reason))
+        return true;
+    // No window can carry this message: it goes to the error output and the module's log.
+    const AnsiString text = "Kvtr58C: the option form cannot be shown: " + reason;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    WriteAlertLog("Kvtr58C", text, "D");
+    return false;
 }
 
 void TDLLRPCtrller::ChainFormEvents()
@@ -89,18 +114,20 @@ void TDLLRPCtrller::ChainFormEvents()
 
 std::int32_t TDLLRPCtrller::Execute(const Variant& params)
 {
-    std::int32_t result = -1;
-    if (!Form)
-        CreateForm(); // the internal error of a missing form class reaches the host
+    // The two internal errors are the only failures that reach the host.
+    if (!Form && !frmBaseGeneClass)
+        throw Exception("VXR DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
+    if (!Form && !CanShowForms())
+        return -1;
     try {
+        if (!Form)
+            CreateForm();
         ChainFormEvents();
-        if (Form->InitFromHost(params))
-            result = 0;
-    } catch (const std::exception&) {
+        return Form->InitFromHost(params) ? 0 : -1;
+    } catch (...) {
         // The form has shown or recorded its own message; the host only sees the failure.
-        result = -1;
+        return -1;
     }
-    return result;
 }
 
 std::int32_t TDLLRPCtrller::PassHostRequest(const Variant& request)
@@ -108,7 +135,7 @@ std::int32_t TDLLRPCtrller::PassHostRequest(const Variant& request)
     try {
         Form->ApplyHostRequest(request);
         return 0;
-    } catch (const std::exception&) {
+    } catch (...) {
         return -1; // a request the form cannot use fails without leaving the module
     }
 }
@@ -118,9 +145,9 @@ std::int32_t TDLLRPCtrller::RunWithParams(const Variant& params)
     if (!Form || !params.IsArray())
         return -1;
     try {
-        const Variant value = params.HighBound() >= 1 ? params[1] : Variant();
-        return PassHostRequest(VarArrayOf({Variant(true), value}));
-    } catch (const std::exception&) {
+        // Reading an element the array does not have fails the call.
+        return PassHostRequest(VarArrayOf({Variant(true), params[1]}));
+    } catch (...) {
         return -1;
     }
 }
@@ -138,7 +165,7 @@ Variant TDLLRPCtrller::ShowModalForm()
         return Variant(static_cast<int>(mrCancel));
     try {
         return Variant(static_cast<int>(Form->ShowModal()));
-    } catch (const std::exception&) {
+    } catch (...) {
         return Variant(static_cast<int>(mrCancel));
     }
 }
@@ -150,7 +177,7 @@ void TDLLRPCtrller::FreeForm()
     TfrmBaseGene* form = Form;
     try {
         form->Free();
-    } catch (const std::exception&) {
+    } catch (...) {
         // Freeing never reports to the host; the destroy handler has cleared the reference.
     }
     Form = nullptr;

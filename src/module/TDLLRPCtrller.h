@@ -38,6 +38,9 @@ public:
     TNotifyEvent SavedOnDestroy;
 
 private:
+    /// Whether windows can be shown: the toolkit's application exists or was made now. When
+    /// not, says why where it can still be read.
+    bool CanShowForms();
     void CreateForm();
     void ChainFormEvents();
     std::int32_t PassHostRequest(const Variant& request);
