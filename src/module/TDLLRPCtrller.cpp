@@ -94,6 +94,14 @@ bool TDLLRPCtrller::CanShowForms()
     return false;
 }
 
+void TDLLRPCtrller::ServeOwnEvents()
+{
+    // Without a host loop, what a form left queued (a close request, its release after closing)
+    // runs before the call returns, so the host finds the form's state and results as they are.
+    if (OwnsGuiApplication())
+        ServePendingEvents();
+}
+
 void TDLLRPCtrller::ChainFormEvents()
 {
     // Save the form's own handlers only: a handler of this controller found on the form (a
@@ -119,15 +127,19 @@ std::int32_t TDLLRPCtrller::Execute(const Variant& params)
         throw Exception("VXR DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
     if (!Form && !CanShowForms())
         return -1;
+    std::int32_t result = -1;
     try {
         if (!Form)
             CreateForm();
         ChainFormEvents();
-        return Form->InitFromHost(params) ? 0 : -1;
+        if (Form->InitFromHost(params))
+            result = 0;
     } catch (...) {
         // The form has shown or recorded its own message; the host only sees the failure.
-        return -1;
+        result = -1;
     }
+    ServeOwnEvents();
+    return result;
 }
 
 std::int32_t TDLLRPCtrller::PassHostRequest(const Variant& request)
@@ -163,11 +175,14 @@ Variant TDLLRPCtrller::ShowModalForm()
 {
     if (!Form)
         return Variant(static_cast<int>(mrCancel));
+    Variant result(static_cast<int>(mrCancel));
     try {
-        return Variant(static_cast<int>(Form->ShowModal()));
+        result = Variant(static_cast<int>(Form->ShowModal()));
     } catch (...) {
-        return Variant(static_cast<int>(mrCancel));
+        // A failure while shown ends like a cancel.
     }
+    ServeOwnEvents();
+    return result;
 }
 
 void TDLLRPCtrller::FreeForm()

@@ -66,6 +66,12 @@ bool OwnsGuiApplication()
     return s_ownsApplication;
 }
 
+void ServePendingEvents()
+{
+    if (QCoreApplication::instance())
+        Application->ProcessMessages();
+}
+
 void ServeEventsWhile(const std::function<bool()>& condition)
 {
     if (!QCoreApplication::instance())

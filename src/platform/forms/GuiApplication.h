@@ -16,6 +16,9 @@ KVTR_API bool EnsureGuiApplication(AnsiString& reason);
 /// True when EnsureGuiApplication made the application: no host loop runs its events then.
 KVTR_API bool OwnsGuiApplication();
 
+/// Runs the toolkit's events and the posted window messages that are waiting, without waiting for more.
+KVTR_API void ServePendingEvents();
+
 /// Runs the toolkit's events and the posted window messages, waiting for more, as long as
 /// condition holds (checked after each round).
 KVTR_API void ServeEventsWhile(const std::function<bool()>& condition);
