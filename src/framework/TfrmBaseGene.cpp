@@ -29,12 +29,17 @@
 #include "platform/controls/TToolButton.h"
 #include "platform/classes/TypInfo.h"
 
+#include <kvtr/Automation.h>
+
 #include <algorithm>
 #include <sys/stat.h>
 
 namespace kvtr {
 
 namespace {
+
+// The host's application object, as a module started on its own creates it.
+constexpr const char* HostApplicationProgID = "TamberWorkCenter.Manager";
 
 // Reads one host parameter as text; a missing or unreadable element leaves the field as it was.
 void ReadParam(const Variant& params, int index, AnsiString& field)
@@ -345,8 +350,18 @@ void TfrmBaseGene::DefaultHandler(TMessage& message)
 void TfrmBaseGene::SetModulePath(const AnsiString& path)
 {
     ModulePath = path;
-    if (!IsLibrary())
-        InitFromHost(VarArrayOf({Variant("DS"), Variant("DEMO"), Variant("DEMO")}));
+    if (IsLibrary())
+        return;
+    // Started on its own, nobody hands the form the host's application object: it is created
+    // from the host's ProgID, and the form goes on without one when that fails.
+    if (HostApp.IsEmptyOrNull()) {
+        try {
+            HostApp = CreateOleObject(HostApplicationProgID);
+        } catch (const std::exception&) {
+            HostApp = Variant();
+        }
+    }
+    InitFromHost(VarArrayOf({Variant("DS"), Variant("DEMO"), Variant("DEMO")}));
 }
 
 bool TfrmBaseGene::IsLibrary() const
