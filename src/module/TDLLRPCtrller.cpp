@@ -1,8 +1,8 @@
 #include "module/TDLLRPCtrller.h"
 
 #include "framework/TfrmBaseGene.h"
-#include "module/GetController.h"
 #include "infra/LibStrs.h"
+#include "module/GetController.h"
 #include "platform/forms/GuiApplication.h"
 #include "platform/runtime/CodePage.h"
 
@@ -98,8 +98,13 @@ void TDLLRPCtrller::ServeOwnEvents()
 {
     // Without a host loop, what a form left queued (a close request, its release after closing)
     // runs before the call returns, so the host finds the form's state and results as they are.
-    if (OwnsGuiApplication())
+    if (!OwnsGuiApplication())
+        return;
+    try {
         ServePendingEvents();
+    } catch (...) {
+        // A handler that raised while its event ran has reported it; the call's result stands.
+    }
 }
 
 void TDLLRPCtrller::ChainFormEvents()
@@ -125,10 +130,10 @@ std::int32_t TDLLRPCtrller::Execute(const Variant& params)
     // The two internal errors are the only failures that reach the host.
     if (!Form && !frmBaseGeneClass)
         throw Exception("VXR DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
-    if (!Form && !CanShowForms())
-        return -1;
     std::int32_t result = -1;
     try {
+        if (!Form && !CanShowForms())
+            return -1;
         if (!Form)
             CreateForm();
         ChainFormEvents();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -52,9 +53,9 @@ bool EnsureGuiApplication(AnsiString& reason)
     }
     if (!DisplayAvailable(reason))
         return false;
+    // The toolkit keeps the arguments: they name the host program, as its own would.
     static int argc = 1;
-    static char name[] = "Kvtr58C";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {program_invocation_name, nullptr};
     // Lives until the process ends, as a program's own application object does.
     new QApplication(argc, argv);
     s_ownsApplication = true;
