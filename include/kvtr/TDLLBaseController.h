@@ -63,12 +63,17 @@ public:
     virtual WideString GetFormVersion() = 0;
     /// The form's visibility (0 / -1); false without a form.
     virtual WordBool GetVisible() = 0;
-    /// Shows (restoring a minimised form and bringing it to the front) or hides the form.
+    /// Shows (restoring a minimised form and bringing it to the front) or hides the form. A host
+    /// that made no application object of the toolkit runs no loop for the form: showing it then
+    /// serves the form until it is hidden or gone.
     virtual void SetVisible(WordBool value) = 0;
     /// The form's window handle; 0 without a form.
     virtual ControllerWindowHandle GetWindowHandle() = 0;
     /// Creates the form when none exists and initialises it from params
     /// ([0] user, [1] company, [2] database, [3] host window, [4] extra). 0 on success, -1 on failure.
+    /// A host without the toolkit's application object gets one made by the module; when no window
+    /// can be shown (no display, or an application without windows) Execute fails with a message
+    /// on the error output and in the module's alert log.
     virtual std::int32_t Execute(const Variant& params) = 0;
     /// Passes [true, params[1]] to the form's host-request entry; 0 when that succeeded, else -1.
     virtual std::int32_t RunWithParams(const Variant& params) = 0;

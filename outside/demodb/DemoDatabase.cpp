@@ -15,6 +15,19 @@ extern const char8_t SchemaSql[];
 extern const char8_t SeedSql[];
 } // namespace seed
 
+namespace {
+
+// The schema version the seed scripts create; UpgradeSchema goes on from there.
+constexpr int SeedSchemaVersion = 1;
+
+// Version 2: the lookup window of footers and sign-ins answers the number, the title and the three
+// lines, in the order the form reads a chosen row (the validator's answer keeps its own order).
+constexpr const char* LookupViewsOfVersion2 =
+    "CREATE VIEW LKP_CMSMS_01 AS "
+    "SELECT MS002 AS C0, MS003 AS C1, MS004 AS C2, MS005 AS C3, MS006 AS C4, MS001 AS KEY1, MS002 AS KEY2 FROM CMSMS;";
+
+} // namespace
+
 Language LanguageOfCodePage(const std::string& codePage)
 {
     if (codePage == "950")
@@ -40,6 +53,7 @@ DemoDatabase::DemoDatabase(const std::string& path)
     try {
         Configure();
         SeedWhenEmpty();
+        UpgradeSchema();
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -122,7 +136,20 @@ void DemoDatabase::SeedWhenEmpty()
     Exec(reinterpret_cast<const char*>(seed::SchemaSql));
     Exec(reinterpret_cast<const char*>(seed::SeedSql));
     SeedDemoItems(m_db);
-    Prepare("INSERT INTO KVTRMETA (NAME, VALUE) VALUES ('SchemaVersion', ?1)").Bind(1, CurrentSchemaVersion).Run();
+    Prepare("INSERT INTO KVTRMETA (NAME, VALUE) VALUES ('SchemaVersion', ?1)").Bind(1, SeedSchemaVersion).Run();
+    transaction.Commit();
+}
+
+void DemoDatabase::UpgradeSchema()
+{
+    if (SchemaVersion() != 1)
+        return;
+    SqlTransaction transaction(m_db);
+    // Another process may have upgraded the file while this one waited for the lock.
+    if (SchemaVersion() != 1)
+        return;
+    Exec(LookupViewsOfVersion2);
+    Prepare("UPDATE KVTRMETA SET VALUE = ?1 WHERE NAME = 'SchemaVersion'").Bind(1, CurrentSchemaVersion).Run();
     transaction.Commit();
 }
 

@@ -24,7 +24,7 @@ Language LanguageOfCodePage(const std::string& codePage);
 /// All texts in the database are UTF-8.
 class DemoDatabase {
 public:
-    static constexpr int CurrentSchemaVersion = 1;
+    static constexpr int CurrentSchemaVersion = 2;
 
     /// Raises ESqlError when the file cannot be opened, created or seeded.
     explicit DemoDatabase(const std::string& path);
@@ -51,6 +51,8 @@ public:
 private:
     void Configure();
     void SeedWhenEmpty();
+    /// Brings a file seeded by an earlier version up to the current schema.
+    void UpgradeSchema();
 
     std::string m_path;
     sqlite3* m_db = nullptr;

@@ -94,7 +94,12 @@ std::string Installation::RegistryText() const
            "\n"
            "[HKEY_CLASSES_ROOT\\ReportCounterS.dmReportCounter]\n"
            "Library=ReportCounterS.so\n"
-           "Database=" + DatabasePath() + "\n";
+           "Database=" + DatabasePath() + "\n"
+           "\n"
+           "; The host's application object, for a module started on its own.\n"
+           "[HKEY_CLASSES_ROOT\\TamberWorkCenter.Manager]\n"
+           "Library=TamberWorkCenter.so\n"
+           "Installation=" + m_folder + "\n";
 }
 
 std::string Installation::ClientIniText(const Options& options) const

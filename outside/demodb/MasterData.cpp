@@ -35,12 +35,12 @@ MasterData::MasterData(const DemoDatabase& db)
 {
 }
 
-std::optional<MasterData::View> MasterData::Describe(const std::string& table, const std::string& code) const
+std::optional<MasterData::View> MasterData::Describe(const std::string& table, const std::string& code, const char* prefix) const
 {
     const std::string upperTable = Upper(table);
     if (!IsTableName(upperTable) || !IsQueryCode(code))
         return std::nullopt;
-    View view{"QRY_" + upperTable + "_" + code};
+    View view{prefix + upperTable + "_" + code};
     SqlStatement exists = m_db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1");
     if (!exists.Bind(1, view.name).Step())
         return std::nullopt;
@@ -107,6 +107,17 @@ std::vector<MasterData::Row> MasterData::List(const std::string& table, const st
                                               const std::string& filter, int limit) const
 {
     const auto view = Describe(table, code);
+    if (!view)
+        return {};
+    return Select(*view, keys, filter, limit);
+}
+
+std::vector<MasterData::Row> MasterData::LookupList(const std::string& table, const std::string& code, const std::vector<std::string>& keys,
+                                                    const std::string& filter, int limit) const
+{
+    auto view = Describe(table, code, "LKP_");
+    if (!view)
+        view = Describe(table, code);
     if (!view)
         return {};
     return Select(*view, keys, filter, limit);

@@ -34,6 +34,11 @@ public:
     std::vector<Row> List(const std::string& table, const std::string& code, const std::vector<std::string>& keys,
                           const std::string& filter = {}, int limit = 1000) const;
 
+    /// The rows a lookup window lists: as List, from the view LKP_<table>_<code> when the database
+    /// has one (a lookup whose rows are laid out for the form that opened it), else from the query view.
+    std::vector<Row> LookupList(const std::string& table, const std::string& code, const std::vector<std::string>& keys,
+                                const std::string& filter = {}, int limit = 1000) const;
+
     /// The system information of a company as (name, value) pairs: the company's
     /// own entries and the shared ones it does not override.
     std::vector<std::pair<std::string, std::string>> SystemInformation(const std::string& company) const;
@@ -47,7 +52,7 @@ private:
         int answerColumns = 0;
         int keyColumns = 0;
     };
-    std::optional<View> Describe(const std::string& table, const std::string& code) const;
+    std::optional<View> Describe(const std::string& table, const std::string& code, const char* prefix = "QRY_") const;
     std::vector<Row> Select(const View& view, const std::vector<std::string>& keys, const std::string& filter, int limit) const;
 
     const DemoDatabase& m_db;

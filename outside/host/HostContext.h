@@ -3,6 +3,7 @@
 // installation's code pages and the interface language.
 
 #include "demodb/DemoDatabase.h"
+#include "demodb/Installation.h"
 #include "demodb/MasterData.h"
 
 #include <functional>
@@ -28,6 +29,10 @@ struct HostContext {
     std::string LibraryFolder;
     /// Shows or prints the help topic the module asked for (prefix, topic).
     std::function<void(const std::string& prefix, const std::string& topic)> ShowHelp;
+
+    /// The context of an installation that is set up: its demo database, its data code page and
+    /// interface language (from its client settings) and the folder of the module files.
+    static std::shared_ptr<HostContext> OfInstallation(const demodb::Installation& installation, const std::string& libraryFolder);
 };
 
 } // namespace kvtr::host

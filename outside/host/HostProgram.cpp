@@ -12,7 +12,6 @@
 #include "platform/forms/DialogDriver.h"
 #include "platform/forms/TForm.h"
 #include "platform/runtime/SysUtils.h"
-#include "platform/runtime/TIniFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -74,13 +73,7 @@ HostProgram::HostProgram(HostOptions options)
     m_installation.Setup(setup);
     m_installation.Activate();
 
-    m_context = std::make_shared<HostContext>(m_installation.DatabasePath());
-    const TIniFile settings(m_installation.ClientIniPath());
-    m_context->DataCodePage = StrToIntDef(settings.ReadString("CodePage", "DBCodePage", "936"), 936);
-    if (!IsValidCodePage(m_context->DataCodePage))
-        m_context->DataCodePage = 936;
-    m_context->Language = demodb::LanguageOfCodePage(settings.ReadString("CodePage", "UICodePage", "936"));
-    m_context->LibraryFolder = m_options.LibraryFolder;
+    m_context = HostContext::OfInstallation(m_installation, m_options.LibraryFolder);
     m_application = std::make_shared<THostApplication>(m_context);
 }
 

@@ -86,7 +86,7 @@ void TfrmHostLookup::SetFilter(const std::string& text)
 
 void TfrmHostLookup::Reload()
 {
-    m_rows = m_master.List(m_table, m_code, m_keys, m_filter, RowLimit);
+    m_rows = m_master.LookupList(m_table, m_code, m_keys, m_filter, RowLimit);
     FillList();
 }
 

@@ -29,12 +29,17 @@
 #include "platform/controls/TToolButton.h"
 #include "platform/classes/TypInfo.h"
 
+#include <kvtr/Automation.h>
+
 #include <algorithm>
 #include <sys/stat.h>
 
 namespace kvtr {
 
 namespace {
+
+// The host's application object, as a module started on its own creates it.
+constexpr const char* HostApplicationProgID = "TamberWorkCenter.Manager";
 
 // Reads one host parameter as text; a missing or unreadable element leaves the field as it was.
 void ReadParam(const Variant& params, int index, AnsiString& field)
@@ -81,7 +86,10 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner)
     SetOnKeyDown(TKeyEvent(this, &TfrmBaseGene::FormKeyDown));
     SetOnKeyPress(TKeyPressEvent(this, &TfrmBaseGene::FormKeyPress));
     SetMessageHandler(WM_LOOKUPREQUEST, [this](TMessage& message) {
-        DoLookup(VK_F2, reinterpret_cast<TControl*>(message.LParam));
+        // Anyone who knows the window may post this message with any number: only a control
+        // of this form is looked up, anything else is ignored.
+        if (TControl* control = LookupRequestControl(message.LParam))
+            DoLookup(VK_F2, control);
     });
     SetMessageHandler(WM_MOVE, [this](TMessage& message) { RepaintHost(message); });
     SetMessageHandler(WM_SIZE, [this](TMessage& message) { RepaintHost(message); });
@@ -99,6 +107,23 @@ void TfrmBaseGene::RepaintHost(TMessage& message)
     if (HostWnd)
         UpdateWindow(HostWnd);
     DefaultHandler(message);
+}
+
+TControl* TfrmBaseGene::LookupRequestControl(LPARAM value) const
+{
+    // Compares addresses only: the number is never used as a pointer until it matched a control.
+    std::vector<const TWinControl*> parents{this};
+    while (!parents.empty()) {
+        const TWinControl* parent = parents.back();
+        parents.pop_back();
+        for (TControl* child : parent->ControlList()) {
+            if (reinterpret_cast<LPARAM>(child) == value)
+                return child;
+            if (const auto* windowed = dynamic_cast<const TWinControl*>(child))
+                parents.push_back(windowed);
+        }
+    }
+    return nullptr;
 }
 
 void TfrmBaseGene::CreateComponents()
@@ -327,8 +352,18 @@ void TfrmBaseGene::DefaultHandler(TMessage& message)
 void TfrmBaseGene::SetModulePath(const AnsiString& path)
 {
     ModulePath = path;
-    if (!IsLibrary())
-        InitFromHost(VarArrayOf({Variant("DS"), Variant("DEMO"), Variant("DEMO")}));
+    if (IsLibrary())
+        return;
+    // Started on its own, nobody hands the form the host's application object: it is created
+    // from the host's ProgID, and the form goes on without one when that fails.
+    if (HostApp.IsEmptyOrNull()) {
+        try {
+            HostApp = CreateOleObject(HostApplicationProgID);
+        } catch (const std::exception&) {
+            HostApp = Variant();
+        }
+    }
+    InitFromHost(VarArrayOf({Variant("DS"), Variant("DEMO"), Variant("DEMO")}));
 }
 
 bool TfrmBaseGene::IsLibrary() const
@@ -666,6 +701,8 @@ void TfrmBaseGene::FormKeyDown(TObject*, Word& key, TShiftState shift)
     const bool onlyCtrl = ctrl && !shift.Contains(ssAlt) && !shift.Contains(ssShift);
     if (key == VK_ESCAPE) {
         key = 0;
+        // Esc cancels: the host sees the same result as after the Cancel button.
+        ResultCode = 2;
         Close();
     } else if (key == VK_F1) {
         CallHelp();

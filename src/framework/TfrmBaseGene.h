@@ -279,6 +279,8 @@ private:
     void FitToPages();
     /// Repaints the host's window under this one (it moved or changed size).
     void RepaintHost(TMessage& message);
+    /// The control on this form that a lookup request names; null when the request names none.
+    TControl* LookupRequestControl(LPARAM value) const;
     bool InitLists(const Variant& params);
     void ReadHostParams(const Variant& params);
     bool Connect();

@@ -239,9 +239,14 @@ AnsiString ButtonCaption(const AnsiString& name)
 
 // --- Dates
 
+bool IsZeroDate(double date)
+{
+    return !InCalendar(date);
+}
+
 AnsiString FormatDate(int kind, const AnsiString& sepText, double date)
 {
-    if (date == 0 || !InCalendar(date))
+    if (IsZeroDate(date))
         return {};
     int y = 0, m = 0, d = 0;
     DecodeDate(date, y, m, d);
@@ -262,13 +267,13 @@ AnsiString FormatDate(int kind, const AnsiString& sepText, double date)
 double ParseDate(const AnsiString& text, int kind, const AnsiString& sep)
 {
     if (kvtr::Trim(text).empty() || kind < 1 || kind > 5)
-        return 0;
+        return ZeroDate;
     AnsiString rest = text;
     int f[3];
     for (int& field : f)
         field = StrToIntDef(kvtr::Trim(CutField(rest, sep)), -1);
     if (f[0] <= 0 || f[1] <= 0 || f[2] <= 0)
-        return 0;
+        return ZeroDate;
     std::int64_t year = 0;
     int month = 0, day = 0;
     switch (kind) {
@@ -278,21 +283,21 @@ double ParseDate(const AnsiString& text, int kind, const AnsiString& sep)
     default: year = std::int64_t(f[0]) + 1911; month = f[1]; day = f[2]; break;
     }
     if (month > 12 || year > 9999)
-        return 0;
+        return ZeroDate;
     const double date = EncodeDate(static_cast<int>(year), month, 1) + (day - 1.0);
     // A day count that runs past the calendar's end cannot be shown or stored.
-    return InCalendar(date) ? date : 0;
+    return InCalendar(date) ? date : ZeroDate;
 }
 
 double DigitsToDate(const AnsiString& text)
 {
     if (text.size() != 8 || !IsAllDigits(text))
-        return 0;
+        return ZeroDate;
     const int year = std::stoi(text.substr(0, 4));
     const int month = std::stoi(text.substr(4, 2));
     const int day = std::stoi(text.substr(6, 2));
     if (!ValidDayOfMonth(year, month, day))
-        return 0;
+        return ZeroDate;
     return EncodeDate(year, month, day);
 }
 
@@ -300,7 +305,7 @@ bool IsValidDigitsDate(const AnsiString& text)
 {
     if (text.empty())
         return true;
-    return DigitsToDate(text) != 0 && text >= "17530101" && text <= "99991231";
+    return !IsZeroDate(DigitsToDate(text)) && text >= "17530101" && text <= "99991231";
 }
 
 int DaysInMonth(int year, int month)
@@ -310,7 +315,7 @@ int DaysInMonth(int year, int month)
 
 AnsiString ShiftDate(double value, const AnsiString& unit, int n)
 {
-    if (value == 0 || !InCalendar(value))
+    if (IsZeroDate(value))
         return {};
     if (SameText(unit, "M"))
         return ShiftMonths(value, n);
@@ -344,7 +349,7 @@ AnsiString ShiftDateByRule(const AnsiString& base, const AnsiString& amount, con
         return yearMonth + last;
     }
     const double start = DigitsToDate(base);
-    if (start == 0)
+    if (IsZeroDate(start))
         return {};
     if (anchor == "0")
         return ShiftDays(start, count * 7 + StrToInt(days));

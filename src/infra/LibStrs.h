@@ -31,15 +31,22 @@ AnsiString LongTempPath();
 /// The Chinese caption of a dialog button name ("OK" -> "确定"); other names unchanged.
 AnsiString ButtonCaption(const AnsiString& name);
 
-// --- Dates. A date is a TDateTime value (days since 1899-12-30); 0 is the zero date, "no date".
+// --- Dates. A date is a TDateTime value (days since 1899-12-30). The zero date, "no date", is what
+// --- an empty or unreadable date reads as: ZeroDate, a value outside the calendar. The day whose
+// --- value is 0 (1899-12-30) is a date like any other.
 // --- Kinds: 1 y/m/d, 2 m/d/y, 3 d/m/y, 4 and 5 y/m/d with the year - 1911 in two or three digits.
 
-/// The display text of date in kind, parts joined by the first character of sepText; empty for 0.
+/// The value of "no date".
+inline constexpr double ZeroDate = -1.0e9;
+/// True for the zero date and for any value outside 0001-01-01 .. 9999-12-31 (which no text shows).
+bool IsZeroDate(double date);
+/// The display text of date in kind, parts joined by the first character of sepText; empty for
+/// the zero date.
 AnsiString FormatDate(int kind, const AnsiString& sepText, double date);
-/// The date of a display text of kind split at sep; 0 when it cannot be read. A day beyond the
+/// The date of a display text of kind split at sep; the zero date when it cannot be read. A day beyond the
 /// month's end runs on into the next month.
 double ParseDate(const AnsiString& text, int kind, const AnsiString& sep);
-/// The date of an eight-digit text YYYYMMDD; 0 unless it is exactly a valid date.
+/// The date of an eight-digit text YYYYMMDD; the zero date unless it is exactly a valid date.
 double DigitsToDate(const AnsiString& text);
 /// True for the empty text, else for a valid YYYYMMDD from 17530101 to 99991231.
 bool IsValidDigitsDate(const AnsiString& text);

@@ -612,7 +612,7 @@ bool TfrmBaseOpt::FillGenerationTime(Variant& env)
         }
         const double day = ParseDate(Trim(edDate->Text()), SysDateKind, DateSeparatorText);
         // An unreadable date would schedule the job at the zero date, so it counts as unusable.
-        if (day == 0)
+        if (IsZeroDate(day))
             throw EConvertError("'" + edDate->Text() + "' is not a valid date");
         const TDateTime time = EncodeTime(StrToInt(Trim(edHour->Text())), StrToInt(Trim(edMin->Text())),
                                           StrToInt(Trim(edSec->Text())), 0);

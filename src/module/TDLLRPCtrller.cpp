@@ -1,10 +1,14 @@
 #include "module/TDLLRPCtrller.h"
 
 #include "framework/TfrmBaseGene.h"
+#include "infra/LibStrs.h"
 #include "module/GetController.h"
+#include "platform/forms/GuiApplication.h"
 #include "platform/runtime/CodePage.h"
 
 #include <kvtr/Exception.h>
+
+#include <cstdio>
 
 namespace kvtr {
 
@@ -48,8 +52,12 @@ void TDLLRPCtrller::SetVisible(WordBool value)
             if (Form->WindowState() == wsMinimized)
                 Form->SetWindowState(wsNormal);
             Form->BringToFront();
+            // No host loop runs the events of an application the module made: the form is
+            // served here until it is hidden or gone.
+            if (OwnsGuiApplication())
+                ServeEventsWhile([this] { return Form && Form->Visible(); });
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         // A failure while showing stays inside the module; the host sees the form's state.
     }
 }
@@ -61,12 +69,42 @@ ControllerWindowHandle TDLLRPCtrller::GetWindowHandle()
 
 void TDLLRPCtrller::CreateForm()
 {
-    if (!frmBaseGeneClass)
-        throw Exception("VXR DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
-    Form = frmBaseGeneClass();
-    Form->SetModulePath(ModuleFileName());
-    Form->HostApp = HostApp;
+    TfrmBaseGene* form = frmBaseGeneClass();
+    try {
+        form->SetModulePath(ModuleFileName());
+        form->HostApp = HostApp;
+    } catch (...) {
+        // A form that could not be set up is not handed to the host half built.
+        form->Free();
+        throw;
+    }
+    Form = form;
     DoFormCreated();
+}
+
+bool TDLLRPCtrller::CanShowForms()
+{
+    AnsiString reason;
+    if (EnsureGuiApplication(reason))
+        return true;
+    // No window can carry this message: it goes to the error output and the module's log.
+    const AnsiString text = "Kvtr58C: the option form cannot be shown: " + reason;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    WriteAlertLog("Kvtr58C", text, "D");
+    return false;
+}
+
+void TDLLRPCtrller::ServeOwnEvents()
+{
+    // Without a host loop, what a form left queued (a close request, its release after closing)
+    // runs before the call returns, so the host finds the form's state and results as they are.
+    if (!OwnsGuiApplication())
+        return;
+    try {
+        ServePendingEvents();
+    } catch (...) {
+        // A handler that raised while its event ran has reported it; the call's result stands.
+    }
 }
 
 void TDLLRPCtrller::ChainFormEvents()
@@ -89,17 +127,23 @@ void TDLLRPCtrller::ChainFormEvents()
 
 std::int32_t TDLLRPCtrller::Execute(const Variant& params)
 {
+    // The two internal errors are the only failures that reach the host.
+    if (!Form && !frmBaseGeneClass)
+        throw Exception("VXR DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
     std::int32_t result = -1;
-    if (!Form)
-        CreateForm(); // the internal error of a missing form class reaches the host
     try {
+        if (!Form && !CanShowForms())
+            return -1;
+        if (!Form)
+            CreateForm();
         ChainFormEvents();
         if (Form->InitFromHost(params))
             result = 0;
-    } catch (const std::exception&) {
+    } catch (...) {
         // The form has shown or recorded its own message; the host only sees the failure.
         result = -1;
     }
+    ServeOwnEvents();
     return result;
 }
 
@@ -108,7 +152,7 @@ std::int32_t TDLLRPCtrller::PassHostRequest(const Variant& request)
     try {
         Form->ApplyHostRequest(request);
         return 0;
-    } catch (const std::exception&) {
+    } catch (...) {
         return -1; // a request the form cannot use fails without leaving the module
     }
 }
@@ -118,9 +162,9 @@ std::int32_t TDLLRPCtrller::RunWithParams(const Variant& params)
     if (!Form || !params.IsArray())
         return -1;
     try {
-        const Variant value = params.HighBound() >= 1 ? params[1] : Variant();
-        return PassHostRequest(VarArrayOf({Variant(true), value}));
-    } catch (const std::exception&) {
+        // Reading an element the array does not have fails the call.
+        return PassHostRequest(VarArrayOf({Variant(true), params[1]}));
+    } catch (...) {
         return -1;
     }
 }
@@ -136,11 +180,14 @@ Variant TDLLRPCtrller::ShowModalForm()
 {
     if (!Form)
         return Variant(static_cast<int>(mrCancel));
+    Variant result(static_cast<int>(mrCancel));
     try {
-        return Variant(static_cast<int>(Form->ShowModal()));
-    } catch (const std::exception&) {
-        return Variant(static_cast<int>(mrCancel));
+        result = Variant(static_cast<int>(Form->ShowModal()));
+    } catch (...) {
+        // A failure while shown ends like a cancel.
     }
+    ServeOwnEvents();
+    return result;
 }
 
 void TDLLRPCtrller::FreeForm()
@@ -150,7 +197,7 @@ void TDLLRPCtrller::FreeForm()
     TfrmBaseGene* form = Form;
     try {
         form->Free();
-    } catch (const std::exception&) {
+    } catch (...) {
         // Freeing never reports to the host; the destroy handler has cleared the reference.
     }
     Form = nullptr;

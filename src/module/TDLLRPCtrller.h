@@ -38,6 +38,11 @@ public:
     TNotifyEvent SavedOnDestroy;
 
 private:
+    /// Whether windows can be shown: the toolkit's application exists or was made now. When
+    /// not, says why where it can still be read.
+    bool CanShowForms();
+    /// Runs the events waiting in an application the module made (none runs them otherwise).
+    void ServeOwnEvents();
     void CreateForm();
     void ChainFormEvents();
     std::int32_t PassHostRequest(const Variant& request);

@@ -36,6 +36,19 @@ AnsiString TextOf(const Variant& row, int index)
 // How much wider SetupForm makes the form.
 constexpr int SetupWidthGain = 80;
 
+// Row 0 of a lookup answer: a one-dimensional array of rows, each an array. Any other answer (none,
+// an empty array, a grid, a single value) chose nothing.
+bool FirstChosenRow(const Variant& answer, Variant& row)
+{
+    if (!answer.IsArray() || answer.DimCount() != 1 || answer.HighBound() < answer.LowBound())
+        return false;
+    const Variant& first = answer[answer.LowBound()];
+    if (!first.IsArray() || first.DimCount() != 1)
+        return false;
+    row = first;
+    return true;
+}
+
 // The Big5 name of the Traditional Chinese Ming font.
 constexpr const char* MingLiUBig5 = "\xb2\xd3\xa9\xfa\xc5\xe9";
 
@@ -360,9 +373,9 @@ void TfrmBaseRpt::DoLookup(Word key, TControl* control)
     const bool note = control == edNoteID;
     Variant result;
     F2Query("CMSMS", "01", VarArrayOf({Variant(note ? "1" : "2")}), "", false, result);
-    if (result.IsEmptyOrNull())
+    Variant row;
+    if (!FirstChosenRow(result, row))
         return;
-    const Variant row = result.IsArray() && result[result.LowBound()].IsArray() ? result[result.LowBound()] : result;
     TEdit* const lines[] = {note ? edNote1 : edSignIn1, note ? edNote2 : edSignIn2, note ? edNote3 : edSignIn3};
     control->SetText(TextOf(row, 0));
     EnteredID = control->Text();

@@ -1,6 +1,8 @@
 #include "ControlsTestSupport.h"
 
 #include <controls/TExtPageControl.h>
+#include <infra/PropByName.h>
+#include <platform/classes/TypInfo.h>
 
 #include <platform/controls/TTabSheet.h>
 
@@ -51,4 +53,18 @@ TEST_F(TExtPageControlTest, OnDrawTabDrawsInsteadOfTheControl)
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0], std::make_pair(0, true));
     EXPECT_EQ(drawn[1], std::make_pair(1, false));
+}
+
+TEST_F(TExtPageControlTest, OnDrawTabIsReachedByName)
+{
+    TExtPageControl* pages = NewPages({"One", "Two"});
+    ASSERT_TRUE(HasProperty(pages, "OnDrawTab"));
+    std::vector<int> drawn;
+    const TDrawTabEvent handler([&](TPageControl*, int tab, const TRect&, bool) { drawn.push_back(tab); });
+    SetEventByName(pages, "ondrawtab", handler.ToMethod());
+    EXPECT_TRUE(GetEventByName(pages, "OnDrawTab") == handler.ToMethod());
+    ShowForm();
+    drawn.clear();
+    pages->Widget()->grab();
+    EXPECT_EQ(drawn, (std::vector<int>{0, 1}));
 }

@@ -62,6 +62,23 @@ protected:
     std::mt19937 m_random{20040519};
 };
 
+bool AllDigits(const AnsiString& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == AnsiString::npos;
+}
+
+// Eight digits that name a day of the calendar and read back to the same text.
+bool IsCalendarDay(const AnsiString& text)
+{
+    return text.size() == 8 && AllDigits(text) && !IsZeroDate(DigitsToDate(text)) && FormatDate(1, "", DigitsToDate(text)) == text;
+}
+
+// Six digits YYYYMM of a month of the years 0001 to 9999.
+bool IsYearMonth(const AnsiString& text)
+{
+    return text.size() == 6 && AllDigits(text) && IsCalendarDay(text + "01");
+}
+
 } // namespace
 
 TEST_F(Fuzz, SettingsReadersSurviveRandomFiles)
@@ -84,11 +101,12 @@ TEST_F(Fuzz, DateReadersSurviveRandomTexts)
         const std::string text = (i % 2) ? Bytes(16) : Pieces(6);
         const int kind = static_cast<int>(m_random() % 8) - 1;
         const double date = ParseDate(text, kind, (i % 3) ? "/" : Bytes(2));
-        if (date != 0) {
+        if (!IsZeroDate(date)) {
             const AnsiString digits = FormatDate(1, "", date);
-            EXPECT_TRUE(IsValidDigitsDate(digits) || digits < "17530101") << text;
+            EXPECT_TRUE(IsCalendarDay(digits)) << text << " -> " << digits;
+            EXPECT_EQ(DigitsToDate(digits), date) << text;
         }
-        if (const double read = DigitsToDate(text.substr(0, 8)); read != 0) {
+        if (const double read = DigitsToDate(text.substr(0, 8)); !IsZeroDate(read)) {
             EXPECT_EQ(FormatDate(1, "", read), text.substr(0, 8));
         }
         IsValidDigitsDate(text);
@@ -107,7 +125,10 @@ TEST_F(Fuzz, ShiftDateByRuleSurvivesAnyNumbers)
         default: base = (m_random() % 2) ? "99991231" : "00010101"; break;
         }
         const AnsiString result = ShiftDateByRule(base, Number(), codes[m_random() % 5], Number(), codes[m_random() % 5]);
-        EXPECT_TRUE(result.empty() || result.size() == 6 || IsValidDigitsDate(result) || result < "17530101") << base << " -> " << result;
+        // A base shorter than seven characters is a year-month and moves to a year-month;
+        // any other base moves to a day of the calendar. Nothing else is an answer.
+        const bool valid = result.empty() || (base.size() < 7 ? IsYearMonth(result) : IsCalendarDay(result));
+        EXPECT_TRUE(valid) << base << " -> " << result;
     }
 }
 

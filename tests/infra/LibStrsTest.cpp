@@ -23,7 +23,7 @@ double MakeDate(int y, int m, int d)
 
 AnsiString Digits(double date)
 {
-    return date == 0 ? AnsiString("zero") : FormatDate(1, "", date);
+    return IsZeroDate(date) ? AnsiString("zero") : FormatDate(1, "", date);
 }
 
 std::string Today(const char* pattern)
@@ -136,7 +136,7 @@ TEST(Dates, FormatDateOfEveryKind)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatDate(c.kind, c.sep, MakeDate(c.y, c.m, c.d)), c.text) << c.kind << " " << c.text;
-    EXPECT_EQ(FormatDate(1, "/", 0), "");
+    EXPECT_EQ(FormatDate(1, "/", ZeroDate), "");
 }
 
 TEST(Dates, ParseDateOfEveryKind)
@@ -167,7 +167,7 @@ TEST(Dates, EightDigitTextsAndTheirBounds)
         {"17521231", "17521231", false}, {"17530101", "17530101", true}, {"99991231", "99991231", true},
         {"00000101", "zero", false},    {"20041301", "zero", false},    {"20040500", "zero", false},
         {"2004057", "zero", false},     {"200405070", "zero", false},   {"2004-5-7", "zero", false},
-        {"+2040507", "zero", false},    {"", "zero", true},
+        {"+2040507", "zero", false},    {"", "zero", true},             {"18991230", "18991230", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Digits(DigitsToDate(c.text)), c.date) << c.text;
@@ -201,7 +201,27 @@ TEST(Dates, ShiftDateByMonthsAndDays)
     for (const Case& c : cases)
         EXPECT_EQ(ShiftDate(c.value, c.unit, c.n), c.result) << c.value << " " << c.unit << " " << c.n;
     EXPECT_EQ(ShiftDate(MakeDate(2004, 1, 31), "M", 1), "20040229");
-    EXPECT_EQ(ShiftDate(0.0, "M", 1), "");
+    EXPECT_EQ(ShiftDate(ZeroDate, "M", 1), "");
+    EXPECT_EQ(ShiftDate(ParseDate("", 1, "/"), "D", 1), "") << "an empty date is no date";
+}
+
+TEST(Dates, TheDayWhoseValueIsZeroIsADate)
+{
+    // 1899-12-30 is the origin of the date values, not "no date".
+    EXPECT_EQ(DigitsToDate("18991230"), 0.0);
+    EXPECT_EQ(ParseDate("1899/12/30", 1, "/"), 0.0);
+    EXPECT_EQ(FormatDate(1, "/", 0.0), "1899/12/30");
+    struct Case { const char* value; const char* unit; int n; const char* result; };
+    const Case cases[] = {
+        {"18991230", "D", 1, "18991231"}, {"18991230", "M", 1, "19000130"},
+        {"18991231", "D", -1, "18991230"}, {"18991130", "M", 1, "18991230"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShiftDate(c.value, c.unit, c.n), c.result) << c.value << " " << c.unit << " " << c.n;
+    EXPECT_EQ(ShiftDate(0.0, "D", 1), "18991231");
+    EXPECT_EQ(ShiftDateByRule("18991230", "1", "1", "0", "2"), "19000131");
+    EXPECT_EQ(ShiftDateByRule("18991230", "0", "0", "1", "0"), "18991231");
+    EXPECT_EQ(ShiftDateByRule("18991230", "0", "0", "0", "1"), "18991224") << "the Sunday of its week";
 }
 
 TEST(Dates, ShiftDateByRuleWithEveryUnitAndAnchor)

@@ -1,7 +1,11 @@
 // Drives the built module as a host does: load the library, call GetController, and use the
 // controller through the public contract header only.
 
+#include "platform/controls/TEdit.h"
+#include "platform/forms/ControlRegistry.h"
 #include "platform/forms/DialogDriver.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/Messages.h"
 #include "platform/forms/ScriptedDialogDriver.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TForm.h"
@@ -159,6 +163,7 @@ TEST_F(ControllerTest, ExecuteCreatesTheFormOnceAndTheHostDrivesItUntilCancel)
 
     EXPECT_EQ(Controller->RunWithParams(Variant::Null()), -1);
     EXPECT_EQ(Controller->RunWithParams(Variant(3)), -1);
+    EXPECT_EQ(Controller->RunWithParams(VarArrayOf({Variant(1)})), -1) << "an array without its second element";
     EXPECT_EQ(Controller->RunWithParams(VarArrayOf({Variant(1), Variant()})), 0);
     EXPECT_EQ(Controller->PassParam(1, 0, Variant()), -1);
     EXPECT_EQ(Controller->PassParam(9, 0, Variant()), 0);
@@ -181,6 +186,51 @@ TEST_F(ControllerTest, ExecuteCreatesTheFormOnceAndTheHostDrivesItUntilCancel)
     EXPECT_FALSE(Controller->FormFreed());
 }
 
+TEST_F(ControllerTest, EscapeEndsTheFormAsCancelledLikeTheCancelButton)
+{
+    const std::pair<const char*, std::function<void(TForm&)>> closers[] = {
+        {"Cancel button", [](TForm& form) { dynamic_cast<TControl*>(form.FindComponent("btnCancel"))->Click(); }},
+        {"Esc", [](TForm& form) { form.SimulateKey(VK_ESCAPE); }},
+    };
+    for (const auto& [how, close] : closers) {
+        std::unique_ptr<TDLLBaseController> controller(GetController());
+        controller->HostApp = Variant(Host);
+        ASSERT_EQ(controller->Execute(HostParams()), 0) << how;
+        Dialogs->Act(close);
+        EXPECT_EQ(controller->ShowModalForm(), Variant(2)) << how;
+        Application->ProcessMessages();
+        EXPECT_TRUE(controller->FormFreed()) << how;
+        EXPECT_EQ(controller->ResultCode, ControllerResultCancelled) << how;
+    }
+}
+
+TEST_F(ControllerTest, LookupRequestsThatNameNoControlOfTheFormAreIgnored)
+{
+    ASSERT_EQ(Controller->Execute(HostParams()), 0);
+    const auto handle = static_cast<HWND>(Controller->GetWindowHandle());
+    auto* form = dynamic_cast<TForm*>(ControlRegistry::FindControl(handle));
+    ASSERT_NE(form, nullptr);
+    auto* noteID = dynamic_cast<TControl*>(form->FindComponent("edNoteID"));
+    ASSERT_NE(noteID, nullptr);
+    std::unique_ptr<TForm, void (*)(TForm*)> other(CreateComponent<TForm>(nullptr), [](TForm* f) { f->Free(); });
+    auto* foreign = Make<TEdit>(other.get(), other.get(), "edForeign");
+    const int notAControl = 0;
+
+    const LPARAM ignored[] = {0, 1, 0x7fff0010, reinterpret_cast<LPARAM>(&notAControl), reinterpret_cast<LPARAM>(form),
+                              reinterpret_cast<LPARAM>(foreign)};
+    for (const LPARAM value : ignored)
+        EXPECT_TRUE(PostMessage(handle, 1034, 0, value));
+    Application->ProcessMessages();
+    EXPECT_TRUE(Host->Lookup->Calls.empty());
+    EXPECT_FALSE(Controller->FormFreed());
+
+    // The lookup button of the footer number asks the same way, and is answered.
+    PostMessage(handle, 1034, 0, reinterpret_cast<LPARAM>(noteID));
+    Application->ProcessMessages();
+    ASSERT_EQ(Host->Lookup->Calls.size(), 1u);
+    EXPECT_EQ(Host->Lookup->Calls[0].Args.at(0)[0], Variant("CMSMS"));
+}
+
 TEST_F(ControllerTest, AFormWithTooFewParametersClosesItselfWithoutAResult)
 {
     EXPECT_EQ(Controller->Execute(VarArrayOf({Variant("U1")})), -1);
@@ -200,6 +250,33 @@ TEST_F(ControllerTest, FreeingTheControllerFreesItsForm)
     Controller.reset();
     Application->ProcessMessages();
     EXPECT_EQ(Events.back(), ControllerFormDestroyed);
+}
+
+namespace {
+
+// The module whose form fails while it is built.
+class BrokenFormControllerTest : public ControllerTest {
+protected:
+    std::string ModulePath() const override
+    {
+        std::string path = KVTR_FIXTURE_DIR;
+        path.append("/KvtBrokenC.so");
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(BrokenFormControllerTest, AFormThatCannotBeBuiltFailsExecuteInsideTheModule)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::int32_t result = 0;
+        EXPECT_NO_THROW(result = Controller->Execute(HostParams())) << "attempt " << attempt;
+        EXPECT_EQ(result, -1);
+        EXPECT_TRUE(Controller->FormFreed());
+    }
+    EXPECT_TRUE(Events.empty()) << "no form was created";
+    EXPECT_EQ(Controller->ShowModalForm(), Variant(2));
 }
 
 namespace {

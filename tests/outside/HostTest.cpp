@@ -146,6 +146,31 @@ TEST_F(HostTest, CancelSubmitsNothing)
     EXPECT_TRUE(JobsIn(Home).empty());
 }
 
+TEST_F(HostTest, AFooterOrSignInChosenInTheLookupFillsTheLinesItsTypedNumberFills)
+{
+    const std::string print = "print edNoteID\nprint edNote1\nprint edNote2\nprint edNote3\n"
+                              "print edSignInID\nprint edSignIn1\nprint edSignIn2\nprint edSignIn3\nclick btnCancel\n";
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"chosen with F2", "key ctrl+tab\nfocus edNoteID\nanswer lookup F001\nkey F2\n"
+                           "focus edSignInID\nanswer lookup S003\nkey F2\n" + print},
+        {"typed", "key ctrl+tab\nfocus edNoteID\nset edNoteID F001\nfocus edSignInID\nset edSignInID S003\n"
+                  "focus edNote1\n" + print},
+    };
+    const std::string lines = reinterpret_cast<const char*>(
+        u8"edNoteID = F001\nedNote1 = 澄川精工股份有限公司 内部资料\nedNote2 = 未经许可不得复制\nedNote3 = 表单编号 QR-0715\n"
+        u8"edSignInID = S003\nedSignIn1 = 工程师：\nedSignIn2 = 工程主管：\nedSignIn3 = 厂长：\n");
+    for (const Case& c : cases) {
+        const std::string script = Home.Write("blocks.script", c.script);
+        const HostRun run = RunHost({"--home", Home.Path(), "--script", script});
+        ASSERT_EQ(run.Exit, ExitOk) << c.what << "\n" << run.Err << run.Out;
+        EXPECT_NE(run.Err.find(lines), std::string::npos) << c.what << "\n" << run.Err;
+    }
+}
+
 TEST_F(HostTest, ASnapshotSavesThePictureOfTheFormAsItIs)
 {
     const std::string picture = Home.File("form.png");

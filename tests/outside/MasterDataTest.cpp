@@ -42,6 +42,26 @@ TEST_F(MasterDataTest, FindAnswersTheRowOfTheKeys)
     EXPECT_EQ((*site)[0].rfind("http://", 0), 0u);
 }
 
+TEST(MasterDataUpgrade, AFileOfTheFirstSchemaGetsTheFooterLookupOnOpening)
+{
+    TempDir dir;
+    {
+        // A file as the first version of the schema left it: without the lookup views.
+        DemoDatabase old(dir.File("demo.db"));
+        old.Exec("DROP VIEW LKP_CMSMS_01; UPDATE KVTRMETA SET VALUE = '1' WHERE NAME = 'SchemaVersion';");
+        ASSERT_EQ(old.SchemaVersion(), 1);
+    }
+    const DemoDatabase db(dir.File("demo.db"));
+    EXPECT_EQ(db.SchemaVersion(), DemoDatabase::CurrentSchemaVersion);
+    const auto rows = MasterData(db).LookupList("CMSMS", "01", {"2"}, "S003");
+    ASSERT_EQ(rows.size(), 1u);
+    // The lookup lists number, title and the three lines; the validator keeps the lines first.
+    EXPECT_EQ(rows[0], (MasterData::Row{"S003", U8(u8"工程签核"), U8(u8"工程师："), U8(u8"工程主管："), U8(u8"厂长：")}));
+    EXPECT_EQ((*MasterData(db).Find("CMSMS", "01", {"2", "S003"}))[1], U8(u8"工程师："));
+    EXPECT_EQ(MasterData(db).LookupList("BOMMI", "01", {""}, "5101-0001"), MasterData(db).List("BOMMI", "01", {""}, "5101-0001"))
+        << "a table without a lookup view lists its query rows";
+}
+
 TEST_F(MasterDataTest, ListFiltersByTextAndRefusesUnknownQueries)
 {
     const auto bearings = m_data.List("BOMMI", "01", {""}, U8(u8"轴承"));

@@ -300,6 +300,37 @@ TEST_F(Kvtr58Test, FooterAndSignInNumbersAreCheckedOnLeaving)
     EXPECT_EQ(Dialogs->Records().size(), 1u);
 }
 
+TEST_F(Kvtr58Test, FooterLookupTakesOnlyARowThatWasChosen)
+{
+    ASSERT_TRUE(Open());
+    frm->Show();
+    frm->SimulateKey(VK_TAB, {ssCtrl});
+    frm->edNoteID->SetFocus();
+    ASSERT_EQ(frm->ActiveControl(), frm->edNoteID);
+    VariantArray grid(0, 1, 0, 4);
+    grid.At(0, 0) = "F01";
+    struct Case { const char* what; Variant answer; const char* id; const char* line1; const char* line3; };
+    const Case cases[] = {
+        {"no answer", Variant(), "", "", ""},
+        {"an empty list", VarArrayOf({}), "", "", ""},
+        {"a grid", Variant(grid), "", "", ""},
+        {"a single value", Variant("F01"), "", "", ""},
+        {"a list of values", VarArrayOf({Variant("F01"), Variant("x")}), "", "", ""},
+        {"a row of a grid", VarArrayOf({Variant(grid)}), "", "", ""},
+        {"a chosen row", VarArrayOf({VarArrayOf({Variant("F01"), Variant("Title"), Variant("line 1"), Variant("line 2"), Variant("line 3")})}),
+         "F01", "line 1", "line 3"},
+    };
+    for (const Case& c : cases) {
+        Host->Lookup->F2Answer = c.answer;
+        EXPECT_NO_THROW(frm->SimulateKey(VK_F2)) << c.what;
+        EXPECT_EQ(frm->edNoteID->Text(), c.id) << c.what;
+        EXPECT_EQ(frm->edNote1->Text(), c.line1) << c.what;
+        EXPECT_EQ(frm->edNote3->Text(), c.line3) << c.what;
+    }
+    EXPECT_EQ(Host->Lookup->Calls.size(), std::size(cases));
+    EXPECT_TRUE(Dialogs->Records().empty());
+}
+
 TEST_F(Kvtr58Test, LookupsFillTheItemPanelAndTheEffectiveDate)
 {
     Host->Lookup->DayAnswer = "20240501";

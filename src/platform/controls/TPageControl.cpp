@@ -106,6 +106,7 @@ const PropertyTable& TPageControl::Published()
         Property::Bool("OwnerDraw", &TPageControl::OwnerDraw, &TPageControl::SetOwnerDraw),
         Property::Event("OnChange", &TPageControl::OnChange, &TPageControl::SetOnChange),
         Property::Event("OnChanging", &TPageControl::OnChanging, &TPageControl::SetOnChanging, "TTabChangingEvent"),
+        Property::Event("OnDrawTab", &TPageControl::OnDrawTab, &TPageControl::SetOnDrawTab, "TDrawTabEvent"),
     });
     return table;
 }

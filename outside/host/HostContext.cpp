@@ -1,0 +1,21 @@
+#include "host/HostContext.h"
+
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/SysUtils.h"
+#include "platform/runtime/TIniFile.h"
+
+namespace kvtr::host {
+
+std::shared_ptr<HostContext> HostContext::OfInstallation(const demodb::Installation& installation, const std::string& libraryFolder)
+{
+    auto context = std::make_shared<HostContext>(installation.DatabasePath());
+    const TIniFile settings(installation.ClientIniPath());
+    context->DataCodePage = StrToIntDef(settings.ReadString("CodePage", "DBCodePage", "936"), 936);
+    if (!IsValidCodePage(context->DataCodePage))
+        context->DataCodePage = 936;
+    context->Language = demodb::LanguageOfCodePage(settings.ReadString("CodePage", "UICodePage", "936"));
+    context->LibraryFolder = libraryFolder;
+    return context;
+}
+
+} // namespace kvtr::host
