@@ -522,16 +522,6 @@ void TfrmBaseGene::ConfigureConnection(TSocketConnection*)
 {
 }
 
-bool TfrmBaseGene::GetValueString(const AnsiString&, const AnsiString&, bool)
-{
-    return false;
-}
-
-bool TfrmBaseGene::SetValueString(const AnsiString&, const AnsiString&)
-{
-    return false;
-}
-
 void TfrmBaseGene::LoadSchemes()
 {
 }

@@ -31,11 +31,14 @@ class TMenuItem;
 class TPageControl;
 class TPanel;
 class TPopupMenu;
+class TSelectPanel;
 class TSocketConnection;
 class TSplitter;
 class TTabSheet;
 class TToolBar;
 class TToolButton;
+
+struct SaveEntry;
 
 class TfrmBaseGene : public TVXForm {
     KVTR_PUBLISHED
@@ -127,6 +130,8 @@ public:
     AnsiString RequiredList;
     /// Comma-separated names of the date fields, the latest declared first.
     AnsiString DateFieldList;
+    /// The date rules of the last scheme dialog, applied to dates when a scheme is captured.
+    TStringList DateRuleList;
     AnsiString RightsText1, RightsText2, RightsText3, RightsText4, RightsText5, RightsText6;
     bool RightsFlag1 = false;
     bool RightsFlag2 = false;
@@ -220,6 +225,12 @@ public:
     void DateFieldEnter(TObject* sender);
     void DateFieldExit(TObject* sender);
 
+    // --- Value strings.
+    /// True when name is one of the names of DateFieldList.
+    bool IsDateField(const AnsiString& name) const;
+    /// The value string of the controls list names (the lines GetValueString sends).
+    AnsiString CaptureValues(const AnsiString& list) const;
+
     // --- Lookups and validation.
     bool QueryValue(const AnsiString& table, const AnsiString& code, bool query, Variant& result, const Variant& key);
     bool ValidateCode(const AnsiString& table, const AnsiString& code, const AnsiString& severity, int index,
@@ -275,6 +286,15 @@ private:
     void SetListStyle(TMenuItem* item);
     /// The columns of the scheme list's details view (made once, when the form is shown).
     void CreateSchemeColumns();
+    // Value strings: one line per save list entry, out and in.
+    int FindDateRule(const AnsiString& name) const;
+    AnsiString CaptureDate(const AnsiString& name, const AnsiString& text, bool endHalf) const;
+    AnsiString CapturePanel(const TSelectPanel* panel) const;
+    AnsiString CaptureLine(const SaveEntry& entry) const;
+    AnsiString DigitsToDisplay(const AnsiString& digits) const;
+    void RestorePanel(TSelectPanel* panel, const AnsiString& line);
+    void RestoreProperty(TComponent* component, const SaveEntry& entry, const AnsiString& line);
+    void RestoreLine(const SaveEntry& entry, const AnsiString& line);
     /// Repaints the host's window under this one (it moved or changed size).
     void RepaintHost(TMessage& message);
     bool InitLists(const Variant& params);
