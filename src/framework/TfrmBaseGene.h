@@ -25,6 +25,7 @@ class TComponent;
 class TField;
 class TImageList;
 class TLabel;
+class TListItem;
 class TListView;
 class TMaskEdit;
 class TMenuItem;
@@ -172,7 +173,8 @@ public:
     virtual void ConfigureConnection(TSocketConnection* connection);
     virtual bool GetValueString(const AnsiString& list, const AnsiString& schemeName, bool overwrite);
     virtual bool SetValueString(const AnsiString& list, const AnsiString& values);
-    virtual void LoadSchemes();
+    /// Fills the scheme list from the server; false without a server. Raises on a failure.
+    virtual bool LoadSchemes();
     virtual bool AfterSchemeOpen();
     virtual bool RunHostMode(int mode);
     virtual void BeforeSetValue(TComponent* component, const AnsiString& value);
@@ -262,6 +264,13 @@ public:
     void N9Click(TObject* sender);
     void N10Click(TObject* sender);
     void ToolButton1Click(TObject* sender);
+    /// Save: here only the exit check of the control being left (see LeaveForSchemeArea); the
+    /// option form adds the scheme dialog and the capture.
+    virtual void btnInsertClick(TObject* sender);
+    void btnOpenClick(TObject* sender);
+    void btnDeleteClick(TObject* sender);
+    /// A scheme's caption was edited in place: the name rules, then the server renames it.
+    void lstConditionEdited(TObject* sender, TListItem* item, AnsiString& text);
     /// The text handlers HookDataFields gives string and memo fields.
     void DataFieldGetText(TField* sender, AnsiString& text, bool displayText);
     void DataFieldSetText(TField* sender, const AnsiString& text);
@@ -272,6 +281,24 @@ public:
     const TNotifyEvent& GetOnRequiredExit() const { return m_onRequiredExit; }
 
 protected:
+    /// Moves the focus to the scheme list so that the exit check of the control being left runs;
+    /// false when that check failed.
+    bool LeaveForSchemeArea();
+    bool HasServer() const;
+    /// A text towards the server's code page and back (the form's code converter).
+    AnsiString ToServerText(const AnsiString& text) const;
+    AnsiString FromServerText(const AnsiString& text) const;
+    /// [name in the server's code page, UserID, ProgramCode].
+    Variant SchemeKey(const AnsiString& name) const;
+    /// Raises the server's error text when it is not empty.
+    void CheckServerAnswer(const Variant& answer) const;
+    /// LoadSchemes with its failure shown.
+    void ReloadSchemes();
+    /// Goes to the scheme's record in ClientDataSet1; false when it is not there.
+    bool FindSchemeRecord(const AnsiString& name);
+    /// Why a name cannot be item's new name, as the message to show; empty when it can.
+    AnsiString SchemeNameProblem(const AnsiString& name, const TListItem* item);
+
     /// Posts the form a close request.
     void PostClose();
     void DefaultHandler(TMessage& message) override;

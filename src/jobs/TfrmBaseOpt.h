@@ -131,6 +131,8 @@ public:
     void miOKExitClick(TObject* sender);
     void miOKNoExitClick(TObject* sender);
     void chkNotifyClick(TObject* sender);
+    /// Save: the scheme dialog, then the values of SaveList under the name it gives.
+    void btnInsertClick(TObject* sender) override;
 
 protected:
     /// A copy of request whose every string, at any depth, is read as code page 936 text into a
