@@ -9,11 +9,46 @@
 #include "controls/TBitCheckBox.h"
 #include "controls/TSelectPanel.h"
 #include "controls/TVxRadioGroup.h"
+#include "controls/TYenMaskEdit.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TListItem.h"
+#include "platform/controls/TListView.h"
 #include "platform/controls/TMaskEdit.h"
+#include "platform/runtime/SysUtils.h"
 #include "reports/TfrmKvtr58.h"
 
+#include <map>
+#include <set>
+
 namespace kvtr::test {
+
+/// The report server stand-in as the form reaches it: every call goes through to the real one,
+/// is counted by name, and can be made to raise or to answer an error text instead.
+class ServerProxy : public IAutomation {
+public:
+    explicit ServerProxy(std::shared_ptr<appserver::TdmReportCounter> real)
+        : m_real(std::move(real))
+    {
+    }
+    Variant Invoke(const std::string& name, std::vector<Variant>& args) override
+    {
+        ++Calls[name];
+        if (Raise.count(name))
+            throw EOleError("the connection to the server was lost");
+        if (const auto refusal = Refuse.find(name); refusal != Refuse.end())
+            return Variant(refusal->second);
+        return m_real->Invoke(name, args);
+    }
+    Variant GetProperty(const std::string& name) override { return m_real->GetProperty(name); }
+    void SetProperty(const std::string& name, const Variant& value) override { m_real->SetProperty(name, value); }
+
+    std::map<std::string, int> Calls;
+    std::set<std::string> Raise;
+    std::map<std::string, std::string> Refuse;
+
+private:
+    std::shared_ptr<appserver::TdmReportCounter> m_real;
+};
 
 template <typename Form>
 class SchemeFormTest : public JobFormTest<Form> {
@@ -26,11 +61,13 @@ protected:
         appserver::ServerSettings settings;
         settings.DatabasePath = m_data.File("demo.db");
         Real = std::make_shared<appserver::TdmReportCounter>(settings);
-        RegisterProgID(ReportServerProgID, [server = Real] { return server; });
+        Proxy = std::make_shared<ServerProxy>(Real);
+        RegisterProgID(ReportServerProgID, [server = Proxy] { return server; });
     }
     void TearDown() override
     {
         Base::TearDown();
+        Proxy.reset();
         Real.reset();
     }
     /// The installation's date kind (system information Sys001) for forms opened from now on.
@@ -83,7 +120,40 @@ protected:
         return names;
     }
 
+    /// The texts of the message dialogs shown, in order, without the padding of the dialog.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& record : this->Dialogs->Records())
+            if (record.IsMessage)
+                texts.push_back(Trim(record.Text));
+        return texts;
+    }
+    /// Stores a scheme on the server as another session of the user would have.
+    void StoreScheme(const char* name, const char* saveList, const char* values, const char* user = "U1")
+    {
+        const Variant row = VarArrayOf({Variant(name), Variant(user), Variant("20240501"), Variant("KVTR58"),
+                                        Variant(saveList), Variant(values), Variant(false)});
+        ASSERT_EQ(Variant(Real).Call("InsertConTable", {row}).ToString(), "");
+    }
+    /// The captions of the scheme list, in order.
+    std::vector<AnsiString> Listed() const
+    {
+        std::vector<AnsiString> captions;
+        for (int i = 0; i < this->frm->lstCondition->Items()->Count(); ++i)
+            captions.push_back(this->frm->lstCondition->Items()->Item(i)->Caption());
+        return captions;
+    }
+    /// Selects the scheme of that caption in the list, as a click would.
+    void Select(const char* caption)
+    {
+        for (int i = 0; i < this->frm->lstCondition->Items()->Count(); ++i)
+            if (this->frm->lstCondition->Items()->Item(i)->Caption() == caption)
+                this->frm->lstCondition->SetItemIndex(i);
+    }
+
     std::shared_ptr<appserver::TdmReportCounter> Real;
+    std::shared_ptr<ServerProxy> Proxy;
 
 private:
     TempDir m_data;

@@ -4,7 +4,20 @@
 #include "Kvtr58SchemeSupport.h"
 
 #include "controls/TYenListView.h"
+#include "framework/TfrmGeneCondition.h"
 #include "framework/ValueString.h"
+#include "controls/TVxSpinEdit.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TToolButton.h"
+#include "platform/controls/TGroupBox.h"
+#include "platform/controls/TPanel.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+
+#include <algorithm>
 #include "platform/controls/TListItem.h"
 
 using namespace kvtr;
@@ -214,26 +227,264 @@ TEST_F(Kvtr58SchemeTest, ValuesThatWouldBreakTheFormatAreStoredAsBlanks)
               Show("a  b\r\nsp_UserChoice\x03" "True\x03" "x y\x03\r\n"));
 }
 
-TEST_F(Kvtr58SchemeTest, DateRulesMoveTheCapturedDates)
+// --- The scheme area and the scheme dialog, as a person uses them.
+
+namespace {
+
+/// Enters a control and puts the text into it, as a person pasting it would.
+void TypeInto(TWinControl* control, const char* text)
+{
+    control->SetFocus();
+    control->SetText(text);
+}
+
+/// What the person does in the scheme dialog: the name, then (when amount is given) a rule for
+/// the first date condition, then OK.
+struct DialogAnswer {
+    const char* name;
+    const char* amount = nullptr;
+    int unit = 0;
+    int anchor = 0;
+    const char* days = "0";
+};
+
+void Answer(ScriptedDialogDriver& dialogs, DialogAnswer answer)
+{
+    dialogs.Act([answer](TForm& form) {
+        auto& dialog = dynamic_cast<TfrmGeneCondition&>(form);
+        TypeInto(dialog.edConName, answer.name);
+        if (answer.amount) {
+            dialog.edSetDate->Click();
+            TypeInto(dialog.seSetDay1, answer.amount);
+            dialog.cboSetDay1->SetFocus();
+            dialog.cboSetDay1->SelectByUser(answer.unit);
+            dialog.cboSetDay2->SetFocus();
+            dialog.cboSetDay2->SelectByUser(answer.anchor);
+            if (dialog.seSetDay2->Enabled())
+                TypeInto(dialog.seSetDay2, answer.days);
+        }
+        dialog.btnOk->Click();
+    });
+}
+
+} // namespace
+
+TEST_F(Kvtr58SchemeTest, SavedSchemeComesBackNextTimeWithItsDateAlreadyMoved)
+{
+    ASSERT_TRUE(OpenShown());
+    TypeDate("2004/05/19");
+    frm->sp01->SetBeginText("5101-0001");
+    frm->sp01->SetFinalText("5101-0030");
+    frm->chk04->SetChecked(true);
+    frm->rg07->SetItemIndex(1);
+    // Moved to the last day of the month before.
+    Answer(*Dialogs, {"上月成本", "-1", 1, 2});
+    frm->btnInsert->Click();
+    EXPECT_EQ(Dialogs->UnexpectedCount(), 0);
+    EXPECT_EQ(Listed(), (std::vector<AnsiString>{"上月成本"}));
+    EXPECT_EQ(frm->lstCondition->Items()->Item(0)->SubItems()->Get(0), DateToStr(Date()));
+
+    ASSERT_TRUE(OpenShown());
+    EXPECT_EQ(Listed(), (std::vector<AnsiString>{"上月成本"}));
+    Select("上月成本");
+    frm->lstCondition->DblClick();
+    EXPECT_EQ(frm->me02->Text(), "2004/04/30");
+    EXPECT_EQ(frm->sp01->BeginText(), "5101-0001");
+    EXPECT_EQ(frm->sp01->FinalText(), "5101-0030");
+    EXPECT_TRUE(frm->chk04->Checked());
+    EXPECT_EQ(frm->rg07->ItemIndex(), 1);
+    EXPECT_TRUE(Messages().empty());
+
+    // Another user never sees it.
+    ASSERT_TRUE(OpenShown(HostParams("U2")));
+    EXPECT_TRUE(Listed().empty());
+}
+
+TEST_F(Kvtr58SchemeTest, DialogRulesAreAppliedWhenTheSchemeIsSaved)
 {
     struct Case {
         const char* what;
-        const char* rule;
-        const char* expect;
+        DialogAnswer answer;
+        const char* stored;
     };
     // 2004/05/19 is a Wednesday.
     const Case cases[] = {
-        {"switched off", "1\x03me02\x03N\x03" "1\x03" "1\x03" "2\x03" "0\x03" "D", "20040519"},
-        {"switched on with zeros", "1\x03me02\x03Y\x03" "0\x03" "0\x03" "0\x03" "0\x03" "D", "20040519"},
-        {"last day of next month", "1\x03me02\x03Y\x03" "1\x03" "1\x03" "2\x03" "0\x03" "D", "20040630"},
-        {"first day of this week", "1\x03me02\x03Y\x03" "0\x03" "0\x03" "1\x03" "0\x03" "D", "20040516"},
-        {"a rule for another field only", "1\x03me99\x03Y\x03" "0\x03" "0\x03" "1\x03" "0\x03" "D", ""},
+        {"no rule", {"甲"}, "20040519"},
+        {"rule on, all zero", {"乙", "0", 0, 0, "0"}, "20040519"},
+        {"last day of the next month", {"丙", "1", 1, 2}, "20040630"},
+        {"Sunday of this week", {"丁", "0", 0, 1}, "20040516"},
+        {"Saturday of next week", {"戊", "1", 0, 2}, "20040529"},
+        {"one week back and two days on", {"己", "-1", 0, 0, "2"}, "20040514"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(OpenShown());
         TypeDate("2004/05/19");
-        frm->DateRuleList.Add(c.rule);
-        EXPECT_EQ(frm->CaptureValues("me02.text;"), AnsiString(c.expect) + "\r\n");
+        Answer(*Dialogs, c.answer);
+        frm->btnInsert->Click();
+        EXPECT_EQ(SplitValueLines(StoredValues(c.answer.name)).at(1), c.stored);
+        EXPECT_EQ(frm->me02->Text(), "2004/05/19") << "the form keeps the date as typed";
+    }
+}
+
+TEST_F(Kvtr58SchemeTest, DialogRefusesAnEmptyNameAndAsksBeforeReplacing)
+{
+    ASSERT_TRUE(OpenShown());
+    StoreScheme("月报", "chk04.checked;", "False\r\n");
+    Host->Validator->Answers["GENES;01;月报"] = VarArrayOf({Variant("月报"), Variant("20240501")});
+    frm->chk04->SetChecked(true);
+    int rounds = 0;
+    Dialogs->Act([&rounds](TForm& form) {
+        auto& dialog = dynamic_cast<TfrmGeneCondition&>(form);
+        EXPECT_TRUE(dialog.gbDateFields->Enabled()) << "me02 is a date condition";
+        EXPECT_EQ(dialog.cbodatecondition->Items()->Get(0), "选择有效日期");
+        TypeInto(dialog.edConName, "   ");
+        dialog.btnOk->Click(); // refused: blank
+        ++rounds;
+        EXPECT_EQ(dialog.ModalResult(), mrNone);
+        TypeInto(dialog.edConName, "月报");
+        dialog.btnOk->Click(); // the replace question: Cancel
+        EXPECT_EQ(dialog.ModalResult(), mrNone);
+        EXPECT_EQ(dialog.ActiveControl(), dialog.edConName);
+        dialog.btnOk->Click(); // asked again: OK
+    });
+    Dialogs->AnswerButton("OK");
+    Dialogs->AnswerButton("Cancel");
+    Dialogs->AnswerButton("OK");
+    frm->btnInsert->Click();
+    EXPECT_EQ(rounds, 1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"方案名不可空白!", "此方案名已存在！是否将原来的方案替换为此方案?",
+                                                 "此方案名已存在！是否将原来的方案替换为此方案?"}));
+    EXPECT_EQ(StoredValues("月报"), frm->CaptureValues(frm->SaveList)) << "replaced";
+}
+
+TEST_F(Kvtr58SchemeTest, CancelledDialogStoresNothing)
+{
+    ASSERT_TRUE(OpenShown());
+    Dialogs->Act([](TForm& form) { dynamic_cast<TfrmGeneCondition&>(form).btnCancel->Click(); });
+    frm->btnInsert->Click();
+    EXPECT_TRUE(StoredNames().empty());
+    EXPECT_EQ(Proxy->Calls["InsertConTable"], 0);
+}
+
+TEST_F(Kvtr58SchemeTest, InvalidDateBeingLeftStopsTheSaveSilently)
+{
+    ASSERT_TRUE(OpenShown());
+    frm->me02->SetFocus();
+    frm->me02->SetText("2004/02/30");
+    frm->btnInsert->Click();
+    EXPECT_EQ(Dialogs->Records().size(), 1u) << "only the date check's message";
+    EXPECT_EQ(Proxy->Calls["InsertConTable"], 0);
+    EXPECT_EQ(frm->ActiveControl(), frm->me02);
+}
+
+TEST_F(Kvtr58SchemeTest, RenameInPlaceFollowsTheNameRules)
+{
+    struct Case {
+        const char* what;
+        const char* typed;
+        const char* message; // "" when none
+        const char* caption;
+        int serverCalls;
+    };
+    const Case cases[] = {
+        {"blank", "  ", "方案名不可空白!", "月报", 0},
+        {"eleven Chinese characters (22 bytes)", "一二三四五六七八九十一", "方案名长度不可大于20!", "月报", 0},
+        {"21 bytes", "一二三四五六七八九十1", "方案名长度不可大于20!", "月报", 0},
+        {"another scheme's name", "季报", "此方案名称已经存在！", "月报", 0},
+        {"the same name", "月报", "", "月报", 0},
+        {"another scheme's name in other letter case is allowed", "AB", "", "AB", 1},
+        {"quotes, percent and semicolon", "it's \"50%\";", "", "it's \"50%\";", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const AnsiString& name : StoredNames())
+            Variant(Real).Call("DeleteConTable", {VarArrayOf({Variant(name), Variant("U1"), Variant("KVTR58")})});
+        for (const char* name : {"月报", "季报", "ab"})
+            StoreScheme(name, "chk04.checked;", "True\r\n");
+        ASSERT_TRUE(OpenShown());
+        Select("月报");
+        Proxy->Calls.clear();
+        TListItem* item = frm->lstCondition->Selected();
+        ASSERT_TRUE(item && item->EditCaption());
+        auto* editor = frm->lstCondition->View()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromStdU16String(MultiByteToWide(936, c.typed)));
+        frm->lstCondition->EndEditing(true);
+        EXPECT_EQ(item->Caption(), c.caption);
+        EXPECT_EQ(Messages(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(Proxy->Calls["ChangeConName"], c.serverCalls);
+        const auto names = StoredNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), AnsiString(c.caption)), 1);
+    }
+}
+
+namespace {
+
+/// The cost report form with its item panel turned into a date range: a form with a range rule.
+class TfrmKvtr58DateRange : public TfrmKvtr58 {
+public:
+    explicit TfrmKvtr58DateRange(TComponent* owner)
+        : TfrmKvtr58(owner)
+    {
+        sp01->SetStyle(sp_Range);
+    }
+    void SetupForm() override
+    {
+        TfrmKvtr58::SetupForm();
+        RegisterDateFields("sp01");
+    }
+};
+
+using DateRangeSchemeTest = SchemeFormTest<TfrmKvtr58DateRange>;
+
+} // namespace
+
+TEST_F(DateRangeSchemeTest, RangeRuleMovesEachHalfOfTheRangeAndKeepsAnEmptyOneEmpty)
+{
+    struct Case {
+        const char* begin;
+        const char* final;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"2004/05/19", "2004/06/10", "sp_Range\x03" "20040401\x03" "20040531"},
+        {"2004/05/19", "", "sp_Range\x03" "20040401\x03"},
+        {"", "2004/06/10", "sp_Range\x03\x03" "20040531"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + " - " + c.final);
+        ASSERT_TRUE(OpenShown());
+        frm->sp01->BeginEdit()->SetFocus();
+        frm->sp01->SetBeginText(c.begin);
+        frm->sp01->SetFinalText(c.final);
+        TypeDate("2004/05/19");
+        // From the first day of the month before to the last day of the month before.
+        Dialogs->Act([](TForm& form) {
+            auto& dialog = dynamic_cast<TfrmGeneCondition&>(form);
+            EXPECT_TRUE(dialog.pnSp->Visible());
+            EXPECT_FALSE(dialog.pnEdit->Visible());
+            TypeInto(dialog.edConName, "上月");
+            dialog.spDate_B->Click();
+            TypeInto(dialog.seSetDay_B1, "-1");
+            dialog.cboSetDay_B1->SetFocus();
+            dialog.cboSetDay_B1->SelectByUser(1);
+            dialog.cboSetDay_B2->SetFocus();
+            dialog.cboSetDay_B2->SelectByUser(1);
+            EXPECT_FALSE(dialog.seSetDay_B2->Enabled()) << "a first day takes no day count";
+            dialog.spDate_E->Click();
+            TypeInto(dialog.seSetDay_E1, "-1");
+            dialog.cboSetDay_E1->SetFocus();
+            dialog.cboSetDay_E1->SelectByUser(1);
+            dialog.cboSetDay_E2->SetFocus();
+            dialog.cboSetDay_E2->SelectByUser(2);
+            dialog.btnOk->Click();
+        });
+        frm->btnInsert->Click();
+        const std::vector<AnsiString> lines = SplitValueLines(StoredValues("上月"));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Show(lines[0]), Show(c.stored));
+        EXPECT_EQ(lines[1], "20040519") << "me02's rule was left off";
+        Variant(Real).Call("DeleteConTable", {VarArrayOf({Variant("上月"), Variant("U1"), Variant("KVTR58")})});
     }
 }
