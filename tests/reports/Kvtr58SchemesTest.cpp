@@ -9,6 +9,7 @@
 #include "controls/TVxSpinEdit.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TToolButton.h"
+#include "platform/forms/TMenuItem.h"
 #include "platform/controls/TGroupBox.h"
 #include "platform/controls/TPanel.h"
 #include "platform/runtime/CodePage.h"
@@ -487,4 +488,90 @@ TEST_F(DateRangeSchemeTest, RangeRuleMovesEachHalfOfTheRangeAndKeepsAnEmptyOneEm
         EXPECT_EQ(lines[1], "20040519") << "me02's rule was left off";
         Variant(Real).Call("DeleteConTable", {VarArrayOf({Variant("上月"), Variant("U1"), Variant("KVTR58")})});
     }
+}
+
+TEST_F(Kvtr58SchemeTest, DeleteAsksWithTheSchemeNameAndReloadsTheList)
+{
+    StoreScheme("月报", "chk04.checked;", "True\r\n");
+    StoreScheme("季报", "chk04.checked;", "True\r\n");
+    ASSERT_TRUE(OpenShown());
+    Select("月报");
+    Dialogs->AnswerButton("No");
+    frm->btnDelete->Click();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"确实要删除此方案吗？月报"}));
+    EXPECT_EQ(Dialogs->Last().Buttons.size(), 2u);
+    EXPECT_EQ(Listed(), (std::vector<AnsiString>{"季报", "月报"}));
+
+    Dialogs->AnswerButton("Yes");
+    frm->N3->Click();
+    EXPECT_EQ(Listed(), (std::vector<AnsiString>{"季报"}));
+    EXPECT_EQ(StoredNames(), (std::vector<AnsiString>{"季报"}));
+
+    // Without a selection there is nothing to ask about.
+    Dialogs->Clear();
+    frm->btnDelete->Click();
+    EXPECT_TRUE(Dialogs->Records().empty());
+}
+
+TEST_F(Kvtr58SchemeTest, ServerThatFailsLeavesTheFormAsItWasAndTheListTrue)
+{
+    StoreScheme("月报", "chk04.checked;", "True\r\n");
+    ASSERT_TRUE(OpenShown());
+
+    // Deleted meanwhile by another session: the server's reason is shown and the list follows.
+    Variant(Real).Call("DeleteConTable", {VarArrayOf({Variant("月报"), Variant("U1"), Variant("KVTR58")})});
+    Select("月报");
+    Dialogs->AnswerButton("Yes");
+    frm->btnDelete->Click();
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_NE(Messages()[1].find("There is no scheme"), std::string::npos);
+    EXPECT_TRUE(Listed().empty());
+
+    // A save whose server call raises stores nothing, says nothing and keeps the conditions.
+    StoreScheme("季报", "chk04.checked;", "True\r\n");
+    Proxy->Raise = {"InsertConTable"};
+    Dialogs->Clear();
+    frm->chk05->SetChecked(false);
+    Answer(*Dialogs, {"新方案"});
+    frm->btnInsert->Click();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(frm->chk05->Checked());
+    EXPECT_EQ(Listed(), (std::vector<AnsiString>{"季报"}));
+
+    // A delete whose server call raises: the error is shown, the scheme stays listed.
+    Proxy->Raise = {"DeleteConTable"};
+    Select("季报");
+    Dialogs->AnswerButton("Yes");
+    frm->btnDelete->Click();
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_NE(Messages()[1].find("connection to the server was lost"), std::string::npos);
+    EXPECT_EQ(Listed(), (std::vector<AnsiString>{"季报"}));
+
+    // A rename the server refuses: its own message first, then the server's; the name stays.
+    Proxy->Raise.clear();
+    Proxy->Refuse["ChangeConName"] = "The scheme is locked.";
+    Dialogs->Clear();
+    Select("季报");
+    TListItem* item = frm->lstCondition->Selected();
+    ASSERT_TRUE(item && item->EditCaption());
+    frm->lstCondition->View()->findChild<QLineEdit*>()->setText(QStringLiteral("year"));
+    frm->lstCondition->EndEditing(true);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"更改方案名失败!", "The scheme is locked."}));
+    EXPECT_EQ(item->Caption(), "季报");
+    EXPECT_EQ(StoredNames(), (std::vector<AnsiString>{"季报"}));
+}
+
+TEST_F(Kvtr58SchemeTest, SchemeThatDoesNotFitTheFormIsRestoredAsFarAsItGoes)
+{
+    Host->Messages["R200235"] = "方案无法完整恢复";
+    // rg03 and chk04 fit; rg07 holds text; chk05 comes after the fault.
+    StoreScheme("坏方案", "rg03.itemindex;chk04.checked;rg07.itemindex;chk05.checked;", "1\r\nTrue\r\nabc\r\nFalse\r\n");
+    ASSERT_TRUE(OpenShown());
+    Select("坏方案");
+    frm->btnOpen->Click();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"方案无法完整恢复"}));
+    EXPECT_EQ(frm->rg03->ItemIndex(), 1);
+    EXPECT_TRUE(frm->chk04->Checked());
+    EXPECT_EQ(frm->rg07->ItemIndex(), 0);
+    EXPECT_TRUE(frm->chk05->Checked());
 }
