@@ -11,6 +11,7 @@
 #include "platform/controls/TGroupBox.h"
 #include "platform/controls/TPanel.h"
 #include "platform/forms/Keys.h"
+#include "platform/runtime/SysUtils.h"
 
 using namespace kvtr;
 using namespace kvtr::test;
@@ -143,4 +144,31 @@ TEST_F(DialogTest, FormWithoutDateConditionsDisablesTheRules)
     });
     // Skipping every name leaves no date condition of the form's own.
     RunSchemeDialog(frm, frm->DateFieldList, 2);
+}
+
+TEST_F(DialogTest, NamesThatCannotBeStoredKeepTheDialogOpenWithTheirMessage)
+{
+    ASSERT_TRUE(Init());
+    ShowForm();
+    const struct { const char* name; const char* message; } cases[] = {
+        {"   ", "方案名不可空白!"},
+        {"一二三四五六七八九十1", "方案名长度不可大于20!"},
+        {"two\r\nlines", "方案名不可包含换行等控制字符!"},
+    };
+    for (const auto& c : cases) {
+        Dialogs->Clear();
+        Dialogs->Act([&c](TForm& form) {
+            auto& d = dynamic_cast<TfrmGeneCondition&>(form);
+            d.edConName->SetFocus();
+            d.edConName->SetText(c.name);
+            d.btnOk->Click();
+            EXPECT_EQ(d.ModalResult(), mrNone) << c.name;
+            EXPECT_EQ(d.ActiveControl(), d.edConName);
+            d.btnCancel->Click();
+        });
+        RunSchemeDialog(frm, frm->DateFieldList, 1);
+        ASSERT_EQ(Dialogs->Records().size(), 2u) << c.name;
+        EXPECT_EQ(Trim(Dialogs->Records()[1].Text), c.message);
+        EXPECT_EQ(Dialogs->Records()[1].Type, mtError);
+    }
 }

@@ -575,3 +575,33 @@ TEST_F(Kvtr58SchemeTest, SchemeThatDoesNotFitTheFormIsRestoredAsFarAsItGoes)
     EXPECT_EQ(frm->rg07->ItemIndex(), 0);
     EXPECT_TRUE(frm->chk05->Checked());
 }
+
+namespace {
+
+/// An option form of KVTR58 without conditions of its own: nothing to keep in a scheme.
+class TfrmKvtNothingToSave : public TfrmBaseOpt {
+public:
+    explicit TfrmKvtNothingToSave(TComponent* owner)
+        : TfrmBaseOpt(owner)
+    {
+        SetName("frmKvtNothing");
+    }
+};
+
+using NothingToSaveTest = SchemeFormTest<TfrmKvtNothingToSave>;
+
+} // namespace
+
+TEST_F(NothingToSaveTest, SchemeAreaIsHiddenWhenThereIsNothingToSave)
+{
+    ASSERT_TRUE(OpenShown());
+    EXPECT_TRUE(Trim(frm->SaveList).empty());
+    EXPECT_FALSE(frm->pnlCondition->Visible());
+}
+
+TEST_F(Kvtr58SchemeTest, SchemeAreaIsShownWhenThereAreConditionsToSave)
+{
+    ASSERT_TRUE(OpenShown());
+    EXPECT_FALSE(Trim(frm->SaveList).empty());
+    EXPECT_TRUE(frm->pnlCondition->Visible());
+}
