@@ -174,7 +174,7 @@ void ClickPart(TForm& form, const char* name)
     button->Click();
 }
 
-void Rename(TForm& form, TListView* list, const std::string& oldName, const std::string& newName, std::ostream& log)
+void Rename(TListView* list, const std::string& oldName, const std::string& newName, std::ostream& log)
 {
     TListItem* item = SelectScheme(list, oldName);
     if (!item->EditCaption())
@@ -189,7 +189,6 @@ void Rename(TForm& form, TListView* list, const std::string& oldName, const std:
     const auto captions = Captions(list);
     if (std::find(captions.begin(), captions.end(), Utf8ToAnsi(newName)) == captions.end())
         log << "note: the scheme " << oldName << " was not renamed to " << newName << "\n";
-    (void)form;
 }
 
 std::string Joined(const std::vector<AnsiString>& captions)
@@ -262,7 +261,7 @@ void RunSchemeCommand(TForm& form, const std::vector<std::string>& words, std::o
         ClickPart(form, "btnDelete");
     } else if (verb == "rename") {
         need(2);
-        Rename(form, list, words[1], words[2], log);
+        Rename(list, words[1], words[2], log);
     } else if (verb == "expect") {
         ExpectSchemes(list, {words.begin() + 1, words.end()});
     } else if (verb == "list") {

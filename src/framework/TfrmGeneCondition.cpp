@@ -100,6 +100,20 @@ void TfrmGeneCondition::CreateControls()
     edConName->SetColor(RequiredColour);
     lblCondition->SetFocusControl(edConName);
 
+    CreateDateFields();
+    WireRules();
+
+    btnOk = Make<TBitBtn>(this, this, "btnOk", 250, 176, 75, 25);
+    btnOk->SetCaption("确定");
+    btnOk->SetOnClick(TNotifyEvent(this, &TfrmGeneCondition::btnOkClick));
+    btnCancel = Make<TBitBtn>(this, this, "btnCancel", 335, 176, 75, 25);
+    btnCancel->SetCaption("取消");
+    btnCancel->SetCancel(true);
+    btnCancel->SetModalResult(mrCancel);
+}
+
+void TfrmGeneCondition::CreateDateFields()
+{
     gbDateFields = Make<TGroupBox>(this, this, "gbDateFields", 8, 36, 404, 132);
     gbDateFields->SetCaption("日期字段");
     lblPeriod13 = MakeLabel(this, gbDateFields, "      条件", 8, 22);
@@ -124,7 +138,10 @@ void TfrmGeneCondition::CreateControls()
     spDate_E = m_end.Check, seSetDay_E1 = m_end.Amount, cboSetDay_E1 = m_end.Unit;
     cboSetDay_E2 = m_end.Anchor, seSetDay_E2 = m_end.Days;
     pnSp->Hide();
+}
 
+void TfrmGeneCondition::WireRules()
+{
     const auto on = [this](void (TfrmGeneCondition::*handler)(TObject*)) { return TNotifyEvent(this, handler); };
     cbodatecondition->SetOnChange(on(&TfrmGeneCondition::cbodateconditionChange));
     WireRuleLine(m_single, on(&TfrmGeneCondition::edSetDateClick), on(&TfrmGeneCondition::cboSetDay2Change),
@@ -137,14 +154,6 @@ void TfrmGeneCondition::CreateControls()
     WireRuleLine(m_end, on(&TfrmGeneCondition::spDate_EClick), on(&TfrmGeneCondition::cboSetDay_E2Change),
                  on(&TfrmGeneCondition::seSetDay_B1Change), on(&TfrmGeneCondition::seSetDay_B1Enter),
                  on(&TfrmGeneCondition::seSetDay_B1Exit));
-
-    btnOk = Make<TBitBtn>(this, this, "btnOk", 250, 176, 75, 25);
-    btnOk->SetCaption("确定");
-    btnOk->SetOnClick(on(&TfrmGeneCondition::btnOkClick));
-    btnCancel = Make<TBitBtn>(this, this, "btnCancel", 335, 176, 75, 25);
-    btnCancel->SetCaption("取消");
-    btnCancel->SetCancel(true);
-    btnCancel->SetModalResult(mrCancel);
 }
 
 void TfrmGeneCondition::CreateRuleLine(TWinControl* parent, RuleLine& line, const char* names[5], const char* caption, int top)

@@ -89,6 +89,8 @@ private:
     };
 
     void CreateControls();
+    void CreateDateFields();
+    void WireRules();
     void CreateRuleLine(TWinControl* parent, RuleLine& line, const char* names[5], const char* caption, int top);
     void WireRuleLine(const RuleLine& line, TNotifyEvent checkClick, TNotifyEvent anchorChange, TNotifyEvent change,
                       TNotifyEvent enter, TNotifyEvent exit);
