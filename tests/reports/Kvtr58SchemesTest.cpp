@@ -605,3 +605,21 @@ TEST_F(Kvtr58SchemeTest, SchemeAreaIsShownWhenThereAreConditionsToSave)
     EXPECT_FALSE(Trim(frm->SaveList).empty());
     EXPECT_TRUE(frm->pnlCondition->Visible());
 }
+
+TEST_F(Kvtr58SchemeTest, RenamedSchemeOpensUnderItsNewNameInTheSameSession)
+{
+    StoreScheme("月报", "chk04.checked;rg03.itemindex;", "True\r\n1\r\n");
+    ASSERT_TRUE(OpenShown());
+    Select("月报");
+    TListItem* item = frm->lstCondition->Selected();
+    ASSERT_TRUE(item && item->EditCaption());
+    frm->lstCondition->View()->findChild<QLineEdit*>()->setText(QString::fromStdU16String(u"年报"));
+    frm->lstCondition->EndEditing(true);
+    EXPECT_EQ(StoredNames(), (std::vector<AnsiString>{"年报"}));
+
+    Select("年报");
+    frm->N2->Click();
+    EXPECT_TRUE(frm->chk04->Checked());
+    EXPECT_EQ(frm->rg03->ItemIndex(), 1);
+    EXPECT_TRUE(Messages().empty());
+}
