@@ -17,6 +17,8 @@
 //   print PATH            write the property's value to the log
 //   wait                  let pending window messages run
 //   snapshot FILE         save a picture of the form as it looks now (PNG)
+//   answer scheme ...     answer the next scheme dialog; scheme open|rename|delete|expect|list:
+//                         the condition schemes (see SchemeScript.h)
 //
 // Answers must come before the command that opens their dialog.
 

@@ -1,6 +1,7 @@
 #include "host/ScriptRunner.h"
 
 #include "host/HostText.h"
+#include "host/SchemeScript.h"
 #include "host/TfrmHostCalendar.h"
 #include "host/TfrmHostLookup.h"
 
@@ -149,6 +150,8 @@ void ScriptRunner::Execute(TForm& form, const ScriptLine& line)
         Application->ProcessMessages();
     else if (c == "snapshot")
         Snapshot(form, line.Words[0]);
+    else if (c == "scheme")
+        RunSchemeCommand(form, line.Words, m_log);
 }
 
 void ScriptRunner::Set(TForm& form, const ScriptLine& line)
@@ -255,8 +258,11 @@ void ScriptRunner::Answer(const ScriptLine& line)
                 state->Errors.push_back(where + first + " is not a date YYYYMMDD");
             picker->btnOk->Click();
         });
+    } else if (kind == "scheme") {
+        AnswerSchemeDialog(m_driver, {line.Words.begin() + 1, line.Words.end()},
+                           [state, where](const std::string& problem) { state->Errors.push_back(where + problem); });
     } else {
-        throw Exception("answer takes dialog, lookup or date, not " + line.Words[0]);
+        throw Exception("answer takes dialog, lookup, date or scheme, not " + line.Words[0]);
     }
 }
 

@@ -157,8 +157,8 @@ void TfrmBaseGene::CreateMenus()
         return entry;
     };
     muOperation = Make<TPopupMenu>(this, nullptr, "muOperation");
-    N2 = item(muOperation, "N2", "开启(&O)", nullptr);
-    N3 = item(muOperation, "N3", "删除(&D)", nullptr);
+    N2 = item(muOperation, "N2", "开启(&O)", &TfrmBaseGene::btnOpenClick);
+    N3 = item(muOperation, "N3", "删除(&D)", &TfrmBaseGene::btnDeleteClick);
     mnList = Make<TPopupMenu>(this, nullptr, "mnList");
     N7 = item(mnList, "N7", "大型图标(&G)", &TfrmBaseGene::N7Click);
     N8 = item(mnList, "N8", "小型图标(&M)", &TfrmBaseGene::N8Click);
@@ -199,12 +199,17 @@ void TfrmBaseGene::CreateSchemeArea()
     ToolButton1->SetStyle(tbsDropDown);
     ToolButton1->SetDropdownMenu(mnList);
     ToolButton1->SetOnClick(TNotifyEvent(this, &TfrmBaseGene::ToolButton1Click));
+    btnInsert->SetOnClick(TNotifyEvent(this, &TfrmBaseGene::btnInsertClick));
+    btnOpen->SetOnClick(TNotifyEvent(this, &TfrmBaseGene::btnOpenClick));
+    btnDelete->SetOnClick(TNotifyEvent(this, &TfrmBaseGene::btnDeleteClick));
     lstCondition = Make<TListView>(this, pnlCondition, "lstCondition");
     lstCondition->SetAlign(alClient);
     lstCondition->SetSortType(stText);
     lstCondition->SetLargeImages(ImageList2);
     lstCondition->SetSmallImages(ImageList1);
     lstCondition->SetPopupMenu(muOperation);
+    lstCondition->SetOnDblClick(TNotifyEvent(this, &TfrmBaseGene::btnOpenClick));
+    lstCondition->SetOnEdited(TLVEditedEvent(this, &TfrmBaseGene::lstConditionEdited));
     Splitter1 = Make<TSplitter>(this, this, "Splitter1");
     Splitter1->SetAlign(alLeft);
     Splitter1->SetLeft(pnlCondition->Width());
@@ -559,20 +564,6 @@ void TfrmBaseGene::ConfigureConnection(TSocketConnection*)
 {
 }
 
-bool TfrmBaseGene::GetValueString(const AnsiString&, const AnsiString&, bool)
-{
-    return false;
-}
-
-bool TfrmBaseGene::SetValueString(const AnsiString&, const AnsiString&)
-{
-    return false;
-}
-
-void TfrmBaseGene::LoadSchemes()
-{
-}
-
 bool TfrmBaseGene::AfterSchemeOpen()
 {
     return true;
@@ -602,7 +593,7 @@ void TfrmBaseGene::FormShow(TObject* sender)
     ConvertForm();
     FitToPages();
     CreateSchemeColumns();
-    LoadSchemes();
+    ReloadSchemes();
 }
 
 void TfrmBaseGene::FitToPages()

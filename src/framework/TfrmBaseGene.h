@@ -25,17 +25,21 @@ class TComponent;
 class TField;
 class TImageList;
 class TLabel;
+class TListItem;
 class TListView;
 class TMaskEdit;
 class TMenuItem;
 class TPageControl;
 class TPanel;
 class TPopupMenu;
+class TSelectPanel;
 class TSocketConnection;
 class TSplitter;
 class TTabSheet;
 class TToolBar;
 class TToolButton;
+
+struct SaveEntry;
 
 class TfrmBaseGene : public TVXForm {
     KVTR_PUBLISHED
@@ -127,6 +131,8 @@ public:
     AnsiString RequiredList;
     /// Comma-separated names of the date fields, the latest declared first.
     AnsiString DateFieldList;
+    /// The date rules of the last scheme dialog, applied to dates when a scheme is captured.
+    TStringList DateRuleList;
     AnsiString RightsText1, RightsText2, RightsText3, RightsText4, RightsText5, RightsText6;
     bool RightsFlag1 = false;
     bool RightsFlag2 = false;
@@ -167,7 +173,8 @@ public:
     virtual void ConfigureConnection(TSocketConnection* connection);
     virtual bool GetValueString(const AnsiString& list, const AnsiString& schemeName, bool overwrite);
     virtual bool SetValueString(const AnsiString& list, const AnsiString& values);
-    virtual void LoadSchemes();
+    /// Fills the scheme list from the server; false without a server. Raises on a failure.
+    virtual bool LoadSchemes();
     virtual bool AfterSchemeOpen();
     virtual bool RunHostMode(int mode);
     virtual void BeforeSetValue(TComponent* component, const AnsiString& value);
@@ -220,6 +227,12 @@ public:
     void DateFieldEnter(TObject* sender);
     void DateFieldExit(TObject* sender);
 
+    // --- Value strings.
+    /// True when name is one of the names of DateFieldList.
+    bool IsDateField(const AnsiString& name) const;
+    /// The value string of the controls list names (the lines GetValueString sends).
+    AnsiString CaptureValues(const AnsiString& list) const;
+
     // --- Lookups and validation.
     bool QueryValue(const AnsiString& table, const AnsiString& code, bool query, Variant& result, const Variant& key);
     bool ValidateCode(const AnsiString& table, const AnsiString& code, const AnsiString& severity, int index,
@@ -251,6 +264,13 @@ public:
     void N9Click(TObject* sender);
     void N10Click(TObject* sender);
     void ToolButton1Click(TObject* sender);
+    /// Save: here only the exit check of the control being left (see LeaveForSchemeArea); the
+    /// option form adds the scheme dialog and the capture.
+    virtual void btnInsertClick(TObject* sender);
+    void btnOpenClick(TObject* sender);
+    void btnDeleteClick(TObject* sender);
+    /// A scheme's caption was edited in place: the name rules, then the server renames it.
+    void lstConditionEdited(TObject* sender, TListItem* item, AnsiString& text);
     /// The text handlers HookDataFields gives string and memo fields.
     void DataFieldGetText(TField* sender, AnsiString& text, bool displayText);
     void DataFieldSetText(TField* sender, const AnsiString& text);
@@ -261,6 +281,24 @@ public:
     const TNotifyEvent& GetOnRequiredExit() const { return m_onRequiredExit; }
 
 protected:
+    /// Moves the focus to the scheme list so that the exit check of the control being left runs;
+    /// false when that check failed.
+    bool LeaveForSchemeArea();
+    bool HasServer() const;
+    /// A text towards the server's code page and back (the form's code converter).
+    AnsiString ToServerText(const AnsiString& text) const;
+    AnsiString FromServerText(const AnsiString& text) const;
+    /// [name in the server's code page, UserID, ProgramCode].
+    Variant SchemeKey(const AnsiString& name) const;
+    /// Raises the server's error text when it is not empty.
+    void CheckServerAnswer(const Variant& answer) const;
+    /// LoadSchemes with its failure shown.
+    void ReloadSchemes();
+    /// Goes to the scheme's record in ClientDataSet1; false when it is not there.
+    bool FindSchemeRecord(const AnsiString& name);
+    /// Why a name cannot be item's new name, as the message to show; empty when it can.
+    AnsiString SchemeNameProblem(const AnsiString& name, const TListItem* item);
+
     /// Posts the form a close request.
     void PostClose();
     void DefaultHandler(TMessage& message) override;
@@ -277,6 +315,15 @@ private:
     void CreateSchemeColumns();
     /// Grows the form until every page shows all its controls, and makes that its smallest size.
     void FitToPages();
+    // Value strings: one line per save list entry, out and in.
+    int FindDateRule(const AnsiString& name) const;
+    AnsiString CaptureDate(const AnsiString& name, const AnsiString& text, bool endHalf) const;
+    AnsiString CapturePanel(const TSelectPanel* panel) const;
+    AnsiString CaptureLine(const SaveEntry& entry) const;
+    AnsiString DigitsToDisplay(const AnsiString& digits) const;
+    void RestorePanel(TSelectPanel* panel, const AnsiString& line);
+    void RestoreProperty(TComponent* component, const SaveEntry& entry, const AnsiString& line);
+    void RestoreLine(const SaveEntry& entry, const AnsiString& line);
     /// Repaints the host's window under this one (it moved or changed size).
     void RepaintHost(TMessage& message);
     /// The control on this form that a lookup request names; null when the request names none.

@@ -1,9 +1,20 @@
-// TfrmBaseGene: the scheme list's view styles and its details columns.
+// TfrmBaseGene: the scheme list (loading, opening, deleting and renaming schemes), its view
+// styles and its details columns.
 
 #include "framework/TfrmBaseGene.h"
 
+#include "framework/TClientDataSet.h"
+#include "framework/TField.h"
+#include "infra/LibStrs.h"
+#include "infra/TCodeConverter.h"
+#include "platform/classes/TComponent.h"
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TScreen.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/SysUtils.h"
 #include "platform/controls/TListColumn.h"
 #include "platform/controls/TListColumns.h"
+#include "platform/controls/TListItem.h"
 #include "platform/controls/TListView.h"
 #include "platform/forms/TMenuItem.h"
 #include "platform/controls/TToolButton.h"
@@ -64,6 +75,210 @@ void TfrmBaseGene::CreateSchemeColumns()
     created->SetCaption(LangText("TfrmBaseGene", "sCreateTime", "创建时间"));
     created->SetWidth(-2);
     created->SetAlignment(taLeftJustify);
+}
+
+// --- Loading.
+
+namespace {
+
+/// Shows the hourglass and holds the list's drawing (in the list style) until it goes.
+class ListFilling {
+public:
+    explicit ListFilling(TListView* list)
+        : m_list(list)
+        , m_style(list->ViewStyle())
+        , m_cursor(Screen->Cursor())
+    {
+        Screen->SetCursor(crHourGlass);
+        m_list->BeginUpdate();
+        m_list->SetViewStyle(vsList);
+    }
+    ~ListFilling()
+    {
+        m_list->SetViewStyle(m_style);
+        m_list->EndUpdate();
+        Screen->SetCursor(m_cursor);
+    }
+    ListFilling(const ListFilling&) = delete;
+    ListFilling& operator=(const ListFilling&) = delete;
+
+private:
+    TListView* m_list;
+    TViewStyle m_style;
+    TCursor m_cursor;
+};
+
+AnsiString TextOf(const Variant& value)
+{
+    return value.IsEmptyOrNull() ? AnsiString() : value.ToString();
+}
+
+} // namespace
+
+bool TfrmBaseGene::HasServer() const
+{
+    return Server.Type() == VarType::Dispatch;
+}
+
+AnsiString TfrmBaseGene::ToServerText(const AnsiString& text) const
+{
+    return TextOf(VxConverter->InterfaceToData(Variant(text)));
+}
+
+AnsiString TfrmBaseGene::FromServerText(const AnsiString& text) const
+{
+    return TextOf(VxConverter->DataToInterface(Variant(text)));
+}
+
+Variant TfrmBaseGene::SchemeKey(const AnsiString& name) const
+{
+    return VarArrayOf({Variant(ToServerText(name)), Variant(UserID), Variant(ProgramCode)});
+}
+
+void TfrmBaseGene::CheckServerAnswer(const Variant& answer) const
+{
+    const AnsiString text = TextOf(answer);
+    if (!Trim(text).empty())
+        throw Exception(FromServerText(text));
+}
+
+bool TfrmBaseGene::LoadSchemes()
+{
+    if (!HasServer())
+        return false;
+    try {
+        ListFilling filling(lstCondition);
+        lstCondition->Clear();
+        CheckServerAnswer(Server.Call("LoadTable", {VarArrayOf({Variant(UserID), Variant(ProgramCode)})}));
+        ClientDataSet1->Close();
+        ClientDataSet1->Open();
+        for (ClientDataSet1->First(); !ClientDataSet1->Eof(); ClientDataSet1->Next()) {
+            TListItem* item = lstCondition->Items()->Add();
+            item->SetImageIndex(0);
+            item->SetCaption(FromServerText(ClientDataSet1->FieldByName("NCONDITION")->AsString()));
+            const double created = DigitsToDate(Trim(ClientDataSet1->FieldByName("CREATE_DATE")->AsString()));
+            item->SubItems()->Add(created == 0 ? AnsiString() : DateToStr(created));
+        }
+    } catch (const std::exception& error) {
+        throw Exception(error.what());
+    }
+    return true;
+}
+
+// --- Saving, opening and deleting.
+
+bool TfrmBaseGene::LeaveForSchemeArea()
+{
+    // Only the check of the control being left decides, not one that failed earlier.
+    ExitFailed = false;
+    if (lstCondition->CanFocus())
+        lstCondition->SetFocus();
+    return !ExitFailed;
+}
+
+void TfrmBaseGene::btnInsertClick(TObject*)
+{
+    LeaveForSchemeArea();
+}
+
+bool TfrmBaseGene::FindSchemeRecord(const AnsiString& name)
+{
+    if (!ClientDataSet1->Active())
+        return false;
+    return ClientDataSet1->FindKey({Variant(ToServerText(name)), Variant(UserID), Variant(ProgramCode)});
+}
+
+void TfrmBaseGene::btnOpenClick(TObject*)
+{
+    TListItem* item = lstCondition->Selected();
+    if (!item || !FindSchemeRecord(item->Caption()))
+        return;
+    const AnsiString list = ClientDataSet1->FieldByName("SCONDITION")->AsString();
+    const AnsiString values = FromServerText(ClientDataSet1->FieldByName("VCONDITION")->AsString());
+    bool restored = false;
+    {
+        const TCursor cursor = Screen->Cursor();
+        Screen->SetCursor(crHourGlass);
+        restored = SetValueString(list, values);
+        Screen->SetCursor(cursor);
+    }
+    if (!restored)
+        ShowMessageFmt("R", "200235", {});
+    AfterSchemeOpen();
+}
+
+void TfrmBaseGene::btnDeleteClick(TObject*)
+{
+    TListItem* item = lstCondition->Selected();
+    if (!item)
+        return;
+    const AnsiString name = item->Caption();
+    const AnsiString question = LangText("TfrmBaseGene", "sDeleteProj", "确实要删除此方案吗？") + name;
+    if (ShowText(question, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+        return;
+    try {
+        CheckServerAnswer(Server.Call("DeleteConTable", {SchemeKey(name)}));
+    } catch (const std::exception&) {
+        Application->HandleException(this);
+    }
+    // Whatever the server answered, the list shows what it now holds.
+    ReloadSchemes();
+}
+
+void TfrmBaseGene::ReloadSchemes()
+{
+    try {
+        LoadSchemes();
+    } catch (const std::exception&) {
+        Application->HandleException(this);
+    }
+}
+
+// --- Renaming in place.
+
+AnsiString TfrmBaseGene::SchemeNameProblem(const AnsiString& name, const TListItem* item)
+{
+    if (Trim(name).empty())
+        return LangText("TfrmBaseGene", "sProjNameEmpty", "方案名不可空白!");
+    if (name.size() > 20)
+        return LangText("TfrmBaseGene", "sProjNameError", "方案名长度不可大于20!");
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f)
+            return LangText("TfrmBaseGene", "sProjNameChars", "方案名不可包含换行等控制字符!");
+    for (int i = 0; i < lstCondition->Items()->Count(); ++i) {
+        const TListItem* other = lstCondition->Items()->Item(i);
+        if (other != item && other->Caption() == name)
+            return LangText("TfrmBaseGene", "sProjNameExist", "此方案名称已经存在！");
+    }
+    return {};
+}
+
+void TfrmBaseGene::lstConditionEdited(TObject*, TListItem* item, AnsiString& text)
+{
+    const AnsiString old = item->Caption();
+    if (const AnsiString problem = SchemeNameProblem(text, item); !problem.empty()) {
+        ShowText(problem, mtError, TMsgDlgButtons{mbOK});
+        text = old;
+        return;
+    }
+    if (text == old)
+        return;
+    try {
+        const Variant answer = Server.Call("ChangeConName", {SchemeKey(old), SchemeKey(text)});
+        if (!Trim(TextOf(answer)).empty()) {
+            ShowText(LangText("TfrmBaseGene", "sFailedRename", "更改方案名失败!"), mtError, TMsgDlgButtons{mbOK});
+            text = old;
+            CheckServerAnswer(answer);
+        }
+        if (FindSchemeRecord(old)) {
+            ClientDataSet1->Edit();
+            ClientDataSet1->FieldByName("NCONDITION")->SetAsString(ToServerText(text));
+            ClientDataSet1->Post();
+        }
+    } catch (const std::exception&) {
+        text = old;
+        Application->HandleException(this);
+    }
 }
 
 } // namespace kvtr

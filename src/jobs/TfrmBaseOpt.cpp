@@ -9,6 +9,7 @@
 #include "controls/TVxRadioButton.h"
 #include "controls/TVxSpinEdit.h"
 #include "framework/TSocketConnection.h"
+#include "framework/TfrmGeneCondition.h"
 #include "infra/LibStrs.h"
 #include "infra/TCodeConverter.h"
 #include "platform/runtime/DateTime.h"
@@ -479,6 +480,19 @@ void TfrmBaseOpt::BuildSaveList()
                 SaveList += control->Name() + property + ";";
         }
     }
+}
+
+void TfrmBaseOpt::btnInsertClick(TObject* sender)
+{
+    TfrmBaseGene::btnInsertClick(sender);
+    if (ExitFailed)
+        return;
+    // The last four date fields are the framework's own (edDate, meStartDate, meEndDate, edPrintDate).
+    const Variant answer = RunSchemeDialog(this, DateFieldList, 4);
+    const AnsiString name = answer[0].ToString();
+    if (!name.empty())
+        GetValueString(SaveList, name, answer[2].ToBool());
+    ReloadSchemes();
 }
 
 void TfrmBaseOpt::ConfigureConnection(TSocketConnection* connection)

@@ -214,6 +214,8 @@ public:
     void seDay1Enter(TObject* sender);
     void seDay_B1Enter(TObject* sender);
     void seDay_B1Exit(TObject* sender);
+    /// Save: the scheme dialog, then the values of SaveList under the name it gives.
+    void btnInsertClick(TObject* sender) override;
 
 protected:
     /// A copy of request whose every string, at any depth, is read as code page 936 text into a

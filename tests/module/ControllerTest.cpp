@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <QApplication>
 
 #include <dlfcn.h>
@@ -310,8 +313,12 @@ TEST_F(SubmittingControllerTest, TypicalUseSubmitsAJobAndHandsBackItsIdentifier)
                                                  ControllerFormDestroyed}));
     EXPECT_EQ(Controller->ResultCode, ControllerResultSubmitted);
     EXPECT_EQ(Controller->ResultValue, Variant("J1"));
-    ASSERT_EQ(Server->Calls.size(), 1u);
-    EXPECT_EQ(Server->Calls[0].Args.at(0), Variant("KVTTEST"));
+    // The scheme list was loaded when the form was shown; the job went with one request.
+    std::vector<FakeCall> requests;
+    std::copy_if(Server->Calls.begin(), Server->Calls.end(), std::back_inserter(requests),
+                 [](const FakeCall& call) { return call.Name == "Request"; });
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Args.at(0), Variant("KVTTEST"));
 }
 
 TEST_F(SubmittingControllerTest, CancelAfterAFailedSubmissionReportsCancelled)

@@ -6,6 +6,8 @@
 
 #include "demodb/DemoDatabase.h"
 #include "demodb/JobQueue.h"
+#include "demodb/SchemeTable.h"
+#include "platform/runtime/CodePage.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -181,6 +183,38 @@ TEST_F(HostTest, ASnapshotSavesThePictureOfTheFormAsItIs)
     ASSERT_FALSE(image.isNull()) << run.Err;
     EXPECT_GE(image.width(), 509);
     EXPECT_GE(image.height(), 300);
+}
+
+TEST_F(HostTest, ASchemeIsSavedOpenedNextTimeRenamedAndDeletedByItsUserOnly)
+{
+    const auto schemes = [this](const char* user) {
+        demodb::DemoDatabase db(Home.File("demo.db"));
+        return demodb::SchemeTable(db).Load(user, "KVTR58");
+    };
+    const std::string save = SourceDir() + "/data/demo/kvtr58-scheme-save.script";
+    HostRun run = RunHost({"--home", Home.Path(), "--script", save});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+    auto stored = schemes("DS");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Name, WideToUtf8(u"上月成本"));
+    EXPECT_NE(stored[0].Values.find("\r\n20040430\r\n"), std::string::npos) << stored[0].Values;
+    EXPECT_EQ(stored[0].SaveList.rfind("sp01.style;me02.text;", 0), 0u) << stored[0].SaveList;
+
+    const std::string stranger = Home.Write("stranger.script", "scheme expect\nclick btnCancel\n");
+    run = RunHost({"--home", Home.Path(), "--user", "LIN01", "--script", stranger});
+    EXPECT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+
+    const std::string reuse = SourceDir() + "/data/demo/kvtr58-scheme-reuse.script";
+    run = RunHost({"--home", Home.Path(), "--script", reuse});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+    stored = schemes("DS");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Name, WideToUtf8(u"月底成本"));
+
+    const std::string drop = SourceDir() + "/data/demo/kvtr58-scheme-drop.script";
+    run = RunHost({"--home", Home.Path(), "--script", drop});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+    EXPECT_TRUE(schemes("DS").empty());
 }
 
 TEST_F(HostTest, FailuresAreReportedWithTheirExitCodeAndQueueNothing)

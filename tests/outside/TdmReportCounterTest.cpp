@@ -299,6 +299,32 @@ TEST_F(SchemeTest, RenameAndDeleteWorkOnTheUsersOwnScheme)
     EXPECT_THROW(Call("AS_GetRecords", {Variant("pvdOther")}), EOleError);
 }
 
+TEST_F(SchemeTest, NamesAreStoredAsTypedOrRefusedWithAReason)
+{
+    struct Case {
+        std::u16string name;
+        bool stored;
+    };
+    const Case cases[] = {
+        {u"it's \"50%\"; x", true},
+        {u"a' OR '1'='1", true},
+        {u"一二三四五六七八九十", true}, // 20 bytes
+        {u"一二三四五六七八九十1", false}, // 21 bytes
+        {u"two\r\nlines", false},
+        {u"tab\there", false},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = Insert(c.name, "DS", "KVTR58", "v\r\n");
+        EXPECT_EQ(answer.empty(), c.stored) << answer;
+        EXPECT_EQ(Load("DS", "KVTR58").count(c.name), c.stored ? 1u : 0u);
+    }
+    // A rename to a name that is taken, or that is too long, keeps both schemes as they were.
+    EXPECT_NE(Call("ChangeConName", {Key(u"a' OR '1'='1", "DS", "KVTR58"), Key(u"一二三四五六七八九十", "DS", "KVTR58")}).ToString(), "");
+    EXPECT_NE(Call("ChangeConName", {Key(u"a' OR '1'='1", "DS", "KVTR58"), Key(u"一二三四五六七八九十1", "DS", "KVTR58")}).ToString(), "");
+    EXPECT_NE(Call("ChangeConName", {Key(u"a' OR '1'='1", "DS", "KVTR58"), Key(u"new\nline", "DS", "KVTR58")}).ToString(), "");
+    EXPECT_EQ(Load("DS", "KVTR58").size(), 3u);
+}
+
 TEST(ServerByProgID, CreatedFromTheRegistryOnTheInstallationsDatabase)
 {
     TempDir dir;

@@ -1,5 +1,7 @@
 #include "support/FakeHost.h"
 
+#include <algorithm>
+
 namespace kvtr::test {
 
 namespace {
@@ -105,7 +107,8 @@ FakeReportServer::FakeReportServer()
 {
     AddMethod("Request", [this](std::vector<Variant>& args) {
         Calls.push_back({"Request", args});
-        return Variant(Fails ? std::string("ERROR") : "J" + std::to_string(Calls.size()));
+        const auto requests = std::count_if(Calls.begin(), Calls.end(), [](const FakeCall& call) { return call.Name == "Request"; });
+        return Variant(Fails ? std::string("ERROR") : "J" + std::to_string(requests));
     });
     AddMethod("ErrorDescript", [](std::vector<Variant>&) { return Variant("server failure"); });
     AddMethod("LoadTable", [this](std::vector<Variant>& args) {

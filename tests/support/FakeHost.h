@@ -59,7 +59,7 @@ public:
     std::vector<FakeCall> Calls;
 };
 
-/// A report application server: Request answers "J" + the number of calls so far, or "ERROR";
+/// A report application server: Request answers "J" + the number of requests so far, or "ERROR";
 /// GetPower grants everything; SQLType is 0.
 class FakeReportServer : public AutomationObject {
 public:
