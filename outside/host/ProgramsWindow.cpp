@@ -93,7 +93,7 @@ void ProgramsWindow::ShowJobs()
     text->setReadOnly(true);
     text->setFont(QFont(QStringLiteral("monospace")));
     try {
-        text->setPlainText(Text(demodb::ListJobs(m_host.Installation().DatabasePath(), demodb::JobListing::WithRequest)));
+        text->setPlainText(Text(demodb::ListJobs(m_host.DatabasePath(), demodb::JobListing::WithRequest)));
     } catch (const std::exception& error) {
         text->setPlainText(Text(error.what()));
     }
