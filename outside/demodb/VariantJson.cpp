@@ -171,10 +171,14 @@ private:
         if (m_pos >= m_text.size())
             Fail("unexpected end");
         const char c = m_text[m_pos];
-        if (c == '{')
-            return Object();
-        if (c == '[')
-            return VarArrayOf(List());
+        if (c == '{' || c == '[') {
+            // Refused before going deeper: the parser and the value it builds recurse per level.
+            if (++m_depth > MaxVariantDepth)
+                Fail("nested deeper than " + std::to_string(MaxVariantDepth) + " levels");
+            Variant value = c == '{' ? Object() : VarArrayOf(List());
+            --m_depth;
+            return value;
+        }
         if (c == '"')
             return Variant(Utf8ToWide(String()));
         if (Word("null"))
@@ -341,6 +345,7 @@ private:
 
     const std::string& m_text;
     size_t m_pos = 0;
+    int m_depth = 0;
 };
 
 } // namespace
