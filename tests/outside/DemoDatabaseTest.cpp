@@ -133,7 +133,7 @@ TEST(DemoDatabase, FileThatCannotBeCreatedRaises)
 TEST(DemoDatabase, ServersOpeningOneNewFileAtOnceAllSucceedAndSeedItOnce)
 {
     // Several server instances start together on a fresh installation, round after round.
-    constexpr int rounds = 12;
+    constexpr int rounds = 40;
     constexpr int servers = 8;
     for (int round = 0; round < rounds; ++round) {
         TempDir dir;
