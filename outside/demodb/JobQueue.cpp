@@ -66,8 +66,20 @@ std::string EnvText(const Variant& env, int row, int codePage)
     return v.ToString();
 }
 
-// A stored text as it may reach a terminal: control characters (C0, DEL and C1), which could
-// move the cursor, clear the screen or change the terminal's settings, are shown escaped.
+std::string Column(std::string text, size_t width)
+{
+    text = TerminalText(text);
+    // Width in characters of a UTF-8 text, roughly: count lead bytes only.
+    size_t chars = 0;
+    for (const unsigned char c : text)
+        chars += (c & 0xC0) != 0x80;
+    if (chars < width)
+        text.append(width - chars, ' ');
+    return text + "  ";
+}
+
+} // namespace
+
 std::string TerminalText(const std::string& utf8)
 {
     std::string out;
@@ -88,20 +100,6 @@ std::string TerminalText(const std::string& utf8)
     }
     return out;
 }
-
-std::string Column(std::string text, size_t width)
-{
-    text = TerminalText(text);
-    // Width in characters of a UTF-8 text, roughly: count lead bytes only.
-    size_t chars = 0;
-    for (const unsigned char c : text)
-        chars += (c & 0xC0) != 0x80;
-    if (chars < width)
-        text.append(width - chars, ' ');
-    return text + "  ";
-}
-
-} // namespace
 
 JobQueue::JobQueue(const DemoDatabase& db)
     : m_db(db)

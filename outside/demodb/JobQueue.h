@@ -67,6 +67,11 @@ private:
     const DemoDatabase& m_db;
 };
 
+/// A stored text as it may be written to a terminal: control characters (C0, DEL and C1), which
+/// could move the cursor, clear the screen or change the terminal's settings, are shown escaped
+/// ("\x1b", "\u009b"); everything else is kept.
+std::string TerminalText(const std::string& utf8);
+
 /// How much ListJobs shows of each job.
 enum class JobListing { Summary, WithRequest };
 

@@ -243,10 +243,11 @@ int HostProgram::DemoMode(std::ostream& out, std::ostream& log)
             << result.Outcome.ResultCode << ").\n";
         return result.Exit != ExitOk ? result.Exit : ExitNoJob;
     }
+    const demodb::JobRecord& job = *result.Job;
     out << "Job identifier: " << result.JobId() << "\n"
-        << "Program " << result.Job->Program << ", submitted by " << result.Job->Submitter << " at "
-        << result.Job->Submitted << ", state " << result.Job->State << ".\n"
-        << "Request: " << result.Job->Request << "\n"
+        << "Program " << demodb::TerminalText(job.Program) << ", submitted by " << demodb::TerminalText(job.Submitter)
+        << " at " << job.Submitted << ", state " << job.State << ".\n"
+        << "Request: " << demodb::TerminalText(job.Request) << "\n"
         << "The work queue is in " << DatabasePath() << "; list it with: kvtrhost --jobs\n";
     return ExitOk;
 }

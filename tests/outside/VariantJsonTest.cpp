@@ -102,5 +102,23 @@ TEST(VariantJson, NestingDeeperThanTheBoundIsRefusedWithoutExhaustingTheStack)
     }
 }
 
+TEST(VariantJson, ControlCharactersAreWrittenAsEscapesAndReadBack)
+{
+    struct Case {
+        const char16_t* text;
+        const char* json;
+    };
+    const Case cases[] = {
+        {u"\x1b[2J", "\"\\u001b[2J\""},
+        {u"a\x7f" u"b", "\"a\\u007fb\""},
+        {u"\x9b" u"31m", "\"\\u009b31m\""},
+        {u"\x85\xa0", "\"\\u0085\xc2\xa0\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VariantToJson(Variant(c.text)), c.json);
+        EXPECT_EQ(VariantFromJson(c.json), Variant(c.text)) << c.json;
+    }
+}
+
 } // namespace
 } // namespace kvtr::demodb
