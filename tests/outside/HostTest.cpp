@@ -307,15 +307,17 @@ std::string AlertLogOf(const test::TempDir& home)
     return text;
 }
 
-TEST_F(HostTest, SizesFromALanguageFileAreKeptToTheScreenAndLogged)
+TEST_F(HostTest, SizesAndPositionsSetByNameAreKeptToTheScreenAndALanguageFileIsLogged)
 {
     Home.Write("MultiLanguage/CHS/TfrmKvtr58.Lng", "<TfrmKvtr58 Width=\"100000\" Height=\"100000\" Left=\"-100000\"/>\n");
     const std::string picture = Home.File("form.png");
-    const std::string script = Home.Write("snap.script", "snapshot " + picture + "\nclick btnCancel\n");
+    // The host runs offscreen like this test, on a desktop of the same size.
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const std::string script = Home.Write("snap.script", "snapshot " + picture + "\nset btnOk.Top 100000\nexpect btnOk.Top "
+                                                             + std::to_string(desktop.height()) + "\nclick btnCancel\n");
     const HostRun run = RunHost({"--home", Home.Path(), "--script", script});
     ASSERT_EQ(run.Exit, ExitOk) << run.Err.substr(0, 2000) << run.Out;
     const QImage image(QString::fromStdString(picture), "PNG");
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     EXPECT_LE(image.width(), desktop.width());
     EXPECT_LE(image.height(), desktop.height());
     const std::string log = AlertLogOf(Home);
