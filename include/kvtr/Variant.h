@@ -23,6 +23,12 @@ using WideString = std::u16string;
 class IAutomation;
 class VariantArray;
 
+/// The deepest nesting of containers that a reader of outside data (JSON text, the wire format)
+/// accepts: an array at the top is one level, an array inside it two, and so on (in JSON text
+/// every array and every object counts). The values this system exchanges are a few levels deep;
+/// a much deeper value would be copied, written and freed by recursion that exhausts the stack.
+inline constexpr int MaxVariantDepth = 64;
+
 /// The kind a Variant holds.
 enum class VarType {
     Empty,    ///< unassigned

@@ -6,7 +6,6 @@
 #include "platform/runtime/TIniFile.h"
 #include "platform/runtime/TRegistry.h"
 
-#include <cstdlib>
 
 namespace kvtr::appserver {
 namespace {
@@ -33,11 +32,7 @@ std::string RegistryValue(HKEY root, const std::string& key, const std::string& 
 ServerSettings ServerSettings::Read()
 {
     ServerSettings settings;
-    settings.DatabasePath = RegistryValue(HKEY_CLASSES_ROOT, "ReportCounterS.dmReportCounter", "Database");
-    if (settings.DatabasePath.empty()) {
-        const char* home = std::getenv("KVTR_HOME");
-        settings.DatabasePath = (home && *home ? std::string(home) : demodb::Installation::DefaultFolder()) + "/demo.db";
-    }
+    settings.DatabasePath = demodb::RegisteredDatabasePath();
 
     std::string serverPath = RegistryValue(HKEY_LOCAL_MACHINE, "Software\\VXR\\Quorvel", "ServerPath");
     if (serverPath.empty())

@@ -5,7 +5,11 @@
 
 #include <sqlite3.h>
 
+#include "platform/runtime/SysUtils.h"
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 namespace kvtr::demodb {
@@ -37,19 +41,23 @@ Language LanguageOfCodePage(const std::string& codePage)
     return Language::Chs;
 }
 
-DemoDatabase::DemoDatabase(const std::string& path)
+DemoDatabase::DemoDatabase(const std::string& path, Access access)
     : m_path(path)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ignored; // a folder that cannot be made shows as a failure to open below
-    if (!folder.empty())
+    if (access == Access::Write && !folder.empty())
         std::filesystem::create_directories(folder, ignored);
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const int flags = access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string reason = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         m_db = nullptr;
         throw ESqlError("cannot open the demo database " + path + ": " + reason);
     }
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    if (access == Access::ReadOnly)
+        return;
     try {
         Configure();
         SeedWhenEmpty();
@@ -103,7 +111,22 @@ int DemoDatabase::SchemaVersion() const
     if (!exists.Step())
         return 0;
     SqlStatement version(m_db, "SELECT VALUE FROM KVTRMETA WHERE NAME = 'SchemaVersion'");
-    return version.Step() ? static_cast<int>(std::stol(version.Text(0))) : 0;
+    if (!version.Step())
+        return 0;
+    int number = 0;
+    if (!TryStrToInt(version.Text(0), number))
+        throw ESqlError("the schema version \"" + version.Text(0) + "\" recorded in " + m_path + " is not a number");
+    return number;
+}
+
+bool DemoDatabase::HasWorkQueue() const
+{
+    try {
+        SqlStatement table(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'JOBQUEUE'");
+        return table.Step() && SchemaVersion() != 0;
+    } catch (const ESqlError&) {
+        return false; // not an SQLite file, or not one of ours
+    }
 }
 
 std::optional<std::string> DemoDatabase::MessageText(const std::string& type, const std::string& id, Language language) const
@@ -119,10 +142,28 @@ std::optional<std::string> DemoDatabase::MessageText(const std::string& type, co
 
 void DemoDatabase::Configure()
 {
-    // The host, the server and kvtrjobs may use the file at the same time:
-    // wait for a lock rather than fail, and let readers run beside a writer.
-    sqlite3_busy_timeout(m_db, 10000);
-    Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+    // The host, the server and kvtrjobs may use the file at the same time: wait for a lock
+    // rather than fail (the busy timeout set on opening), and let readers run beside a writer.
+    ExecWhileBusy("PRAGMA journal_mode = WAL");
+    Exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+}
+
+void DemoDatabase::ExecWhileBusy(const std::string& sql) const
+{
+    // Switching the journal mode of a new file needs it alone for a moment, and SQLite does not
+    // always call the busy handler for that step (another connection may be switching it or
+    // recovering it at the same instant): such a statement is retried until the timeout.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+    for (;;) {
+        const int result = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK)
+            return;
+        if ((result & 0xff) != SQLITE_BUSY && (result & 0xff) != SQLITE_LOCKED)
+            throw ESqlError("SQLite exec failed: " + std::string(sqlite3_errmsg(m_db)));
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw ESqlError("the demo database " + m_path + " stayed locked: " + sqlite3_errmsg(m_db));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void DemoDatabase::SeedWhenEmpty()

@@ -25,9 +25,16 @@ Language LanguageOfCodePage(const std::string& codePage);
 class DemoDatabase {
 public:
     static constexpr int CurrentSchemaVersion = 2;
+    /// How long a statement waits for another connection's lock before it fails.
+    static constexpr int BusyTimeoutMs = 10000;
 
-    /// Raises ESqlError when the file cannot be opened, created or seeded.
-    explicit DemoDatabase(const std::string& path);
+    /// How a file is opened: Write creates, configures and seeds what is missing; ReadOnly
+    /// changes nothing in the file (not even its journal mode) and never creates it.
+    enum class Access { Write, ReadOnly };
+
+    /// Raises ESqlError when the file cannot be opened, created or seeded. Several processes
+    /// may create and seed the same new file at once: each waits for the others' locks.
+    explicit DemoDatabase(const std::string& path, Access access = Access::Write);
     ~DemoDatabase();
     DemoDatabase(DemoDatabase&& other) noexcept;
     DemoDatabase& operator=(DemoDatabase&& other) noexcept;
@@ -43,13 +50,18 @@ public:
     void Exec(const std::string& sql) const;
 
     /// The schema version recorded by the seed; 0 for a file that is not a demo database.
+    /// Raises ESqlError when the recorded version is not a number.
     int SchemaVersion() const;
+    /// True when the file is a seeded demo database with a work queue; false for any other
+    /// SQLite file and for a file that is no SQLite database at all.
+    bool HasWorkQueue() const;
 
     /// The text of message (type, id) in a language, with its placeholders; none when absent.
     std::optional<std::string> MessageText(const std::string& type, const std::string& id, Language language) const;
 
 private:
     void Configure();
+    void ExecWhileBusy(const std::string& sql) const;
     void SeedWhenEmpty();
     /// Brings a file seeded by an earlier version up to the current schema.
     void UpgradeSchema();

@@ -2,11 +2,18 @@
 
 #include "demodb/DemoDatabase.h"
 
+#include "platform/runtime/TRegistry.h"
+
 #include <kvtr/Exception.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvtr::demodb {
 namespace {
@@ -27,23 +34,46 @@ void MakeFolder(const std::string& folder)
         throw EInOutError("cannot create the folder " + folder + ": " + error.message());
 }
 
-// Writes a file that is missing, whole: a temporary file renamed into place.
+// Writes text to a new temporary file beside path, with a name no other writer uses; returns it.
+std::string WriteTemporary(const std::string& path, const std::string& text)
+{
+    std::string name = path + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        throw EInOutError("cannot write " + path + ": " + std::strerror(errno));
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const std::string reason = std::strerror(errno);
+            ::close(fd);
+            ::unlink(name.c_str());
+            throw EInOutError("cannot write " + path + ": " + reason);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::fchmod(fd, 0644); // mkstemp makes the file private; settings are readable like any file
+    ::close(fd);
+    return name;
+}
+
+// Writes a file that is missing, whole. Several set-ups may run at once (hosts started together
+// on a new installation): each writes its own temporary file and links it into place only while
+// the file is still missing, so the file appears whole, once, and is never replaced afterwards.
 void WriteWhenMissing(const std::string& path, const std::string& text)
 {
     if (fs::exists(path))
         return;
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out)
-            throw EInOutError("cannot write " + temporary);
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error)
-        throw EInOutError("cannot write " + path + ": " + error.message());
+    const std::string temporary = WriteTemporary(path, text);
+    int error = ::link(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+    // A file system without hard links: renaming is whole too, the last writer's copy stays.
+    if (error == EPERM || error == EOPNOTSUPP)
+        error = ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+    ::unlink(temporary.c_str());
+    if (error != 0 && error != EEXIST)
+        throw EInOutError("cannot write " + path + ": " + std::strerror(error));
 }
 
 std::string WorkFolders(const std::string& standard, const std::string& libraryFolder)
@@ -55,6 +85,18 @@ std::string WorkFolders(const std::string& standard, const std::string& libraryF
 }
 
 } // namespace
+
+std::string RegisteredDatabasePath()
+{
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CLASSES_ROOT);
+    if (registry.OpenKeyReadOnly("ReportCounterS.dmReportCounter")) {
+        const std::string path = registry.ReadString("Database");
+        if (!path.empty())
+            return path;
+    }
+    return Installation().DatabasePath();
+}
 
 std::string Installation::DefaultFolder()
 {

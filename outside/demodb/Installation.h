@@ -6,6 +6,11 @@
 
 namespace kvtr::demodb {
 
+/// The database the report application server uses, and so the one that holds the work queue:
+/// the value "Database" of the registry key HKEY_CLASSES_ROOT\ReportCounterS.dmReportCounter,
+/// else demo.db of $KVTR_HOME, else demo.db of the default installation folder.
+std::string RegisteredDatabasePath();
+
 /// One installation folder. The layout:
 ///
 ///     registry.ini   the registry stand-in (point KVTR_REGISTRY at it; see Activate)
@@ -34,8 +39,9 @@ public:
     /// Creates what is missing: the folders, the registry file, the two INI files
     /// and the seeded demo database. Existing files are kept as they are, so
     /// running it again changes nothing and keeps a person's edits. Files are
-    /// written whole (to a temporary name, then renamed). Raises EInOutError when
-    /// a file cannot be written and ESqlError when the database cannot be made.
+    /// written whole (to a temporary name of their own, then linked into place),
+    /// so set-ups of several processes at once all succeed. Raises EInOutError
+    /// when a file cannot be written and ESqlError when the database cannot be made.
     void Setup(const Options& options) const;
     void Setup() const { Setup(Options()); }
 

@@ -68,6 +68,7 @@ std::string EnvText(const Variant& env, int row, int codePage)
 
 std::string Column(std::string text, size_t width)
 {
+    text = TerminalText(text);
     // Width in characters of a UTF-8 text, roughly: count lead bytes only.
     size_t chars = 0;
     for (const unsigned char c : text)
@@ -78,6 +79,27 @@ std::string Column(std::string text, size_t width)
 }
 
 } // namespace
+
+std::string TerminalText(const std::string& utf8)
+{
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        char escaped[8];
+        if (c < 0x20 || c == 0x7f) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", next);
+            out += escaped;
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 JobQueue::JobQueue(const DemoDatabase& db)
     : m_db(db)
@@ -169,20 +191,25 @@ std::string ListJobs(const std::string& dbPath, JobListing listing)
 {
     if (!std::filesystem::exists(dbPath))
         throw ESqlError("there is no demo database at " + dbPath);
-    DemoDatabase db(dbPath);
+    if (!std::filesystem::is_regular_file(dbPath))
+        throw ESqlError(dbPath + " is not a file");
+    // Listing only reads: a file of another program is neither changed nor taken over.
+    const DemoDatabase db(dbPath, DemoDatabase::Access::ReadOnly);
+    if (!db.HasWorkQueue())
+        throw ESqlError(dbPath + " is not the database of a work queue; it was left as it is");
     const std::vector<JobRecord> jobs = JobQueue(db).Jobs();
     if (jobs.empty())
-        return "No jobs in the work queue of " + dbPath + ".\n";
+        return "No jobs in the work queue of " + TerminalText(dbPath) + ".\n";
     std::string out = Column("JOB", 8) + Column("STATE", 10) + Column("PROGRAM", 8) + Column("USER", 8) + Column("COMPANY", 8)
         + Column("MODE", 4) + Column("RUN AT", 19) + "SUBMITTED\n";
     for (const JobRecord& job : jobs) {
         out += Column(job.JobId, 8) + Column(job.State, 10) + Column(job.Program, 8) + Column(job.Submitter, 8)
             + Column(job.Company, 8) + Column(job.GenMode ? std::to_string(*job.GenMode) : "-", 4)
-            + Column(job.RunAt.value_or("-"), 19) + job.Submitted + "\n";
+            + Column(job.RunAt.value_or("-"), 19) + TerminalText(job.Submitted) + "\n";
         if (listing == JobListing::WithRequest) {
-            out += "    request: " + job.Request + "\n";
+            out += "    request: " + TerminalText(job.Request) + "\n";
             if (job.Outcome)
-                out += "    outcome: " + *job.Outcome + " (" + job.OutcomeAt.value_or("") + ")\n";
+                out += "    outcome: " + TerminalText(*job.Outcome) + " (" + TerminalText(job.OutcomeAt.value_or("")) + ")\n";
         }
     }
     out += std::to_string(jobs.size()) + (jobs.size() == 1 ? " job\n" : " jobs\n");

@@ -67,11 +67,17 @@ private:
     const DemoDatabase& m_db;
 };
 
+/// A stored text as it may be written to a terminal: control characters (C0, DEL and C1), which
+/// could move the cursor, clear the screen or change the terminal's settings, are shown escaped
+/// ("\x1b", "\u009b"); everything else is kept.
+std::string TerminalText(const std::string& utf8);
+
 /// How much ListJobs shows of each job.
 enum class JobListing { Summary, WithRequest };
 
-/// The jobs of the demo database at dbPath as text lines for a terminal (UTF-8).
-/// Raises ESqlError when there is no demo database at that path.
+/// The jobs of the demo database at dbPath as text lines for a terminal (UTF-8), control
+/// characters of the stored texts shown escaped ("\x1b"). The file is only read. Raises
+/// ESqlError when there is no file at that path or the file is no demo database with a work queue.
 std::string ListJobs(const std::string& dbPath, JobListing listing = JobListing::Summary);
 
 } // namespace kvtr::demodb

@@ -13,10 +13,21 @@ namespace {
 
 // ---- writing ----
 
+// Control characters are written as \u escapes, DEL and the C1 controls too (JSON would allow
+// them raw), so that the text can be shown on a terminal as it is.
 void WriteString(std::string& out, const std::string& utf8)
 {
     out += '"';
-    for (const unsigned char c : utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", next);
+            ++i;
+            out += buffer;
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -24,7 +35,7 @@ void WriteString(std::string& out, const std::string& utf8)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20) {
+            if (c < 0x20 || c == 0x7f) {
                 char buffer[8];
                 std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
                 out += buffer;
@@ -171,10 +182,14 @@ private:
         if (m_pos >= m_text.size())
             Fail("unexpected end");
         const char c = m_text[m_pos];
-        if (c == '{')
-            return Object();
-        if (c == '[')
-            return VarArrayOf(List());
+        if (c == '{' || c == '[') {
+            // Refused before going deeper: the parser and the value it builds recurse per level.
+            if (++m_depth > MaxVariantDepth)
+                Fail("nested deeper than " + std::to_string(MaxVariantDepth) + " levels");
+            Variant value = c == '{' ? Object() : VarArrayOf(List());
+            --m_depth;
+            return value;
+        }
         if (c == '"')
             return Variant(Utf8ToWide(String()));
         if (Word("null"))
@@ -341,6 +356,7 @@ private:
 
     const std::string& m_text;
     size_t m_pos = 0;
+    int m_depth = 0;
 };
 
 } // namespace

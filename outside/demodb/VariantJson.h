@@ -21,7 +21,8 @@ namespace kvtr::demodb {
 std::string VariantToJson(const Variant& value, int narrowCodePage = 936);
 
 /// The value of a JSON text written by VariantToJson (any JSON is accepted).
-/// Raises EConvertError for text that is not JSON.
+/// Raises EConvertError for text that is not JSON and for arrays or objects nested
+/// deeper than MaxVariantDepth.
 Variant VariantFromJson(const std::string& json);
 
 /// "YYYY-MM-DD hh:mm:ss" of a date-time serial (days since 1899-12-30).

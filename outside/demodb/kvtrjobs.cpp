@@ -1,11 +1,13 @@
 // kvtrjobs: lists the jobs in the work queue of a demo database.
 //   kvtrjobs [--request] [DATABASE]
-// Without DATABASE: demo.db of the installation folder ($KVTR_HOME, else ~/.kvtr58).
+// Without DATABASE: the database the installation's server uses (its registry's "Database",
+// else demo.db of the installation folder: $KVTR_HOME, else ~/.kvtr58).
 
 #include "demodb/Installation.h"
 #include "demodb/JobQueue.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -25,8 +27,13 @@ int main(int argc, char** argv)
             path = argv[i];
         }
     }
-    if (path.empty())
-        path = Installation().DatabasePath();
+    if (path.empty()) {
+        // The queue is in the database the server of the installation writes to.
+        const char* registry = std::getenv("KVTR_REGISTRY");
+        if (!registry || !*registry)
+            Installation().Activate();
+        path = RegisteredDatabasePath();
+    }
     try {
         std::fputs(ListJobs(path, listing).c_str(), stdout);
         return 0;

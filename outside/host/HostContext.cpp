@@ -8,7 +8,9 @@ namespace kvtr::host {
 
 std::shared_ptr<HostContext> HostContext::OfInstallation(const demodb::Installation& installation, const std::string& libraryFolder)
 {
-    auto context = std::make_shared<HostContext>(installation.DatabasePath());
+    // The registry may send the server to another database than the installation's own; the
+    // host reads the one the server writes the jobs to.
+    auto context = std::make_shared<HostContext>(demodb::RegisteredDatabasePath());
     const TIniFile settings(installation.ClientIniPath());
     context->DataCodePage = StrToIntDef(settings.ReadString("CodePage", "DBCodePage", "936"), 936);
     if (!IsValidCodePage(context->DataCodePage))

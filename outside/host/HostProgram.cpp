@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace kvtr::host {
@@ -49,14 +50,28 @@ void LogDialogs(const std::vector<ScriptedDialogDriver::Record>& dialogs, std::o
     }
 }
 
-std::string ReadFile(const std::string& path)
+// The text of a script file. Only a regular file of at most MaxScriptBytes is read: a folder
+// would read as an empty script, and a device such as /dev/zero would be read without end.
+std::string ReadScriptFile(const std::string& path)
 {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        throw Exception("the script " + path + " does not exist");
+    if (!std::filesystem::is_regular_file(status))
+        throw Exception("the script " + path + " is not a regular file");
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > MaxScriptBytes)
+        throw Exception("the script " + path + " is larger than " + std::to_string(MaxScriptBytes / 1024) + " KiB");
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (in)
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in && !in.eof())
         throw Exception("cannot read the script " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (text.size() > MaxScriptBytes) // grew while it was read
+        throw Exception("the script " + path + " is larger than " + std::to_string(MaxScriptBytes / 1024) + " KiB");
+    return text;
 }
 
 } // namespace
@@ -191,10 +206,18 @@ std::string HostProgram::ResultJson(const RunResult& r)
 
 int HostProgram::ScriptMode(std::ostream& out, std::ostream& log)
 {
-    const RunResult result = RunScript(m_options.Program, ParseScript(ReadFile(m_options.ScriptFile)), log);
+    const std::string& file = m_options.ScriptFile;
+    std::vector<ScriptLine> script;
+    try {
+        script = ParseScript(ReadScriptFile(file));
+    } catch (const Exception& error) {
+        const std::string what = error.what();
+        throw Exception(what.find(file) == std::string::npos ? file + ": " + what : what);
+    }
+    const RunResult result = RunScript(m_options.Program, script, log);
     LogDialogs(result.Dialogs, log);
     for (const std::string& error : result.Errors)
-        log << "error: " << error << "\n";
+        log << "error: " << file << ": " << error << "\n";
     if (result.Job)
         out << "Job identifier: " << result.JobId() << "\n";
     out << ResultJson(result) << "\n";
@@ -212,17 +235,18 @@ int HostProgram::DemoMode(std::ostream& out, std::ostream& log)
             << result.Outcome.ResultCode << ").\n";
         return result.Exit != ExitOk ? result.Exit : ExitNoJob;
     }
+    const demodb::JobRecord& job = *result.Job;
     out << "Job identifier: " << result.JobId() << "\n"
-        << "Program " << result.Job->Program << ", submitted by " << result.Job->Submitter << " at "
-        << result.Job->Submitted << ", state " << result.Job->State << ".\n"
-        << "Request: " << result.Job->Request << "\n"
-        << "The work queue is in " << m_installation.DatabasePath() << "; list it with: kvtrhost --jobs\n";
+        << "Program " << demodb::TerminalText(job.Program) << ", submitted by " << demodb::TerminalText(job.Submitter)
+        << " at " << job.Submitted << ", state " << job.State << ".\n"
+        << "Request: " << demodb::TerminalText(job.Request) << "\n"
+        << "The work queue is in " << DatabasePath() << "; list it with: kvtrhost --jobs\n";
     return ExitOk;
 }
 
 int HostProgram::JobsMode(std::ostream& out) const
 {
-    out << demodb::ListJobs(m_installation.DatabasePath(),
+    out << demodb::ListJobs(DatabasePath(),
                             m_options.WithRequest ? demodb::JobListing::WithRequest : demodb::JobListing::Summary);
     return ExitOk;
 }

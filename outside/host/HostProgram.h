@@ -69,6 +69,8 @@ public:
     const demodb::Installation& Installation() const { return m_installation; }
     const HostOptions& Options() const { return m_options; }
     const std::shared_ptr<HostContext>& Context() const { return m_context; }
+    /// The database of the work queue and the master data: the one the application server uses.
+    const std::string& DatabasePath() const { return m_context->Database.Path(); }
 
     std::vector<ProgramEntry> Programs() const;
     /// The module file of a program: --module, else its module file in the library folder.

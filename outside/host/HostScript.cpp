@@ -21,12 +21,19 @@ const std::map<std::string, std::size_t>& Commands()
     return commands;
 }
 
+// The one set of blanks that separates words and makes a line empty: space, tab, line feed,
+// vertical tab, form feed and carriage return.
+bool IsBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
 std::vector<std::string> SplitWords(const std::string& line, int number)
 {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+        if (IsBlank(line[i])) {
             ++i;
             continue;
         }
@@ -38,7 +45,7 @@ std::vector<std::string> SplitWords(const std::string& line, int number)
             word = line.substr(i + 1, end - i - 1);
             i = end + 1;
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            while (i < line.size() && !IsBlank(line[i]))
                 word += line[i++];
         }
         words.push_back(word);
@@ -56,10 +63,8 @@ std::vector<ScriptLine> ParseScript(const std::string& text)
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#')
+        const auto first = std::find_if_not(line.begin(), line.end(), IsBlank);
+        if (first == line.end() || *first == '#')
             continue;
         std::vector<std::string> words = SplitWords(line, number);
         ScriptLine command{number, words.front(), {words.begin() + 1, words.end()}};

@@ -22,10 +22,15 @@
 //
 // Answers must come before the command that opens their dialog.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace kvtr::host {
+
+/// The largest script file a run reads (a script is a few hundred lines; anything larger is
+/// taken for a wrong file).
+inline constexpr std::size_t MaxScriptBytes = 1024 * 1024;
 
 struct ScriptLine {
     int Number = 0;                 ///< line number in the file, from 1

@@ -15,6 +15,7 @@
 #include <kvtr/Exception.h>
 
 #include <QPixmap>
+#include <QString>
 #include <QWidget>
 
 #include <algorithm>
@@ -68,8 +69,9 @@ Word KeyOf(const std::string& text, TShiftState& shift)
     }
     if (const auto named = names.find(rest); named != names.end())
         return named->second;
-    if (rest.size() >= 2 && rest[0] == 'f' && std::all_of(rest.begin() + 1, rest.end(), ::isdigit)) {
-        const int n = std::stoi(rest.substr(1));
+    // F1..F12; any other number after the F, however long, names no key.
+    if (rest.size() >= 2 && rest.size() <= 3 && rest[0] == 'f' && std::all_of(rest.begin() + 1, rest.end(), ::isdigit)) {
+        const int n = rest.size() == 2 ? rest[1] - '0' : (rest[1] - '0') * 10 + (rest[2] - '0');
         return n >= 1 && n <= 12 ? static_cast<Word>(VK_F1 + n - 1) : 0;
     }
     if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0])))
@@ -138,8 +140,7 @@ void ScriptRunner::Execute(TForm& form, const ScriptLine& line)
     else if (c == "key")
         Key(form, line.Words[0]);
     else if (c == "type")
-        for (char ch : Utf8ToAnsi(JoinFrom(line.Words, 0)))
-            form.SimulateChar(ch);
+        form.SimulateText(QString::fromUtf8(JoinFrom(line.Words, 0)));
     else if (c == "answer")
         Answer(line);
     else if (c == "expect")

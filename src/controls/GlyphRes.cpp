@@ -1,10 +1,14 @@
 #include "GlyphRes.h"
 
+#include "infra/AlertLog.h"
+#include "platform/forms/Dialogs.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvtr {
@@ -21,6 +25,7 @@ struct GlyphLibrary {
     GetMaxBmpIDFunction GetMax = nullptr;
     LoadBmpFunction Load = nullptr;
     AnsiString Folder;
+    bool FailureShown = false;
 };
 
 GlyphLibrary& Library()
@@ -108,6 +113,18 @@ bool LoadBmp(TBitmap* bitmap, int id)
     return LoadedLibrary().Load(bitmap, id);
 }
 
+void ReportGlyphFailure(const AnsiString& reason)
+{
+    bool show = false;
+    {
+        std::lock_guard lock(LibraryMutex());
+        show = !std::exchange(Library().FailureShown, true);
+    }
+    WriteAlert("Glyph button: 读取 BMP 发生错误: " + reason);
+    if (show)
+        MessageDlg("读取 BMP 发生错误", mtError, TMsgDlgButtons{mbOK});
+}
+
 void SetGlyphLibraryFolder(const AnsiString& folder)
 {
     std::lock_guard lock(LibraryMutex());
@@ -118,6 +135,7 @@ void SetGlyphLibraryFolder(const AnsiString& folder)
     library.GetMax = nullptr;
     library.Load = nullptr;
     library.Folder = folder;
+    library.FailureShown = false;
 }
 
 } // namespace kvtr

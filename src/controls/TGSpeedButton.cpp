@@ -2,7 +2,6 @@
 
 #include "GlyphRes.h"
 
-#include <platform/forms/Dialogs.h>
 #include <platform/runtime/SysUtils.h>
 
 namespace kvtr {
@@ -37,10 +36,12 @@ void TGSpeedButton::SetGlyphIndex(int n)
             if (Glyph()->Height() > 0)
                 SetNumGlyphs(Glyph()->Width() / Glyph()->Height());
         }
-    } catch (...) {
+    } catch (const std::exception& error) {
         // Whatever went wrong (most often a missing glyph library), the button keeps the new
-        // number and shows it as its caption; the person is told once per failed load.
-        MessageDlg("读取 BMP 发生错误", mtError, TMsgDlgButtons{mbOK});
+        // number and shows it as its caption; the person is told once per process.
+        ReportGlyphFailure(error.what());
+    } catch (...) {
+        ReportGlyphFailure("an unknown error");
     }
 }
 

@@ -1,10 +1,12 @@
 #include "infra/TLanguageController.h"
 
+#include "infra/AlertLog.h"
 #include "infra/InstallPaths.h"
 #include "infra/TQuorvelIniC.h"
 #include "infra/TQuorvelIniS.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/SysUtils.h"
+#include "platform/forms/ScreenFit.h"
 #include "platform/forms/TForm.h"
 #include "platform/classes/TypInfo.h"
 
@@ -27,8 +29,24 @@ AnsiString LanguageCode(const AnsiString& codePage)
     return {};
 }
 
+// The number an integer attribute gives its property: a position or size the screen cannot hold
+// is brought within it (as every setting by name does), and the alert log says so.
+int FittedNumber(const PropertyRef& ref, const AnsiString& path, int number, const AnsiString& file)
+{
+    const auto dot = path.rfind('.');
+    const AnsiString name = dot == AnsiString::npos ? path : path.substr(dot + 1);
+    const int fitted = ScreenFit(ref.Instance, name, number);
+    if (fitted != number) {
+        const auto* component = dynamic_cast<const TComponent*>(ref.Instance);
+        WriteAlert(Format("Language file %s: %s.%s = %d does not fit the screen; %d is used",
+                          {Variant(file), Variant(component ? component->Name() : AnsiString()), Variant(path),
+                           Variant(number), Variant(fitted)}));
+    }
+    return fitted;
+}
+
 // Sets one attribute's property; a missing property or a bad value leaves the component as it was.
-void SetPropByPath(TObject* target, const AnsiString& path, const AnsiString& value)
+void SetPropByPath(TObject* target, const AnsiString& path, const AnsiString& value, const AnsiString& file)
 {
     try {
         const PropertyRef ref = FindProperty(target, path);
@@ -42,7 +60,7 @@ void SetPropByPath(TObject* target, const AnsiString& path, const AnsiString& va
         if (kind == TTypeKind::Integer || kind == TTypeKind::Char) {
             int number = 0;
             if (TryStrToInt(Trim(value), number))
-                SetOrdProp(target, path, number);
+                SetOrdProp(target, path, FittedNumber(ref, path, number, file));
             return;
         }
         SetPropValue(target, path, Variant(value));
@@ -154,7 +172,7 @@ void TLanguageController::ApplyNode(TComponent* component, const pugi::xml_node&
         for (char c : AnsiString(attribute.name()))
             if (c != ' ')
                 path += c;
-        SetPropByPath(component, path, Utf8ToCodePage(AnsiCodePage(), attribute.value()));
+        SetPropByPath(component, path, Utf8ToCodePage(AnsiCodePage(), attribute.value()), m_fileName);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "infra/TQuorvelIni.h"
 
+#include "infra/AlertLog.h"
 #include "infra/InstallPaths.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/runtime/TIniFile.h"
 
 #include <filesystem>
+#include <limits>
 
 namespace kvtr {
 
@@ -85,6 +87,21 @@ void TQuorvelIni::ResolveWorkDLLPath(const AnsiString& base, const char* default
         const std::size_t equals = line.find('=');
         line = ResolveStoredFolder(equals == AnsiString::npos ? line : line.substr(equals + 1), base);
     }
+}
+
+int TQuorvelIni::ReadNumber(const TIniFile& ini, const AnsiString& section, const AnsiString& key, int defaultValue)
+{
+    const int line = ini.LineOf(section, key);
+    if (line == 0)
+        return defaultValue;
+    const AnsiString text = Trim(ini.ReadString(section, key, ""));
+    int value = 0;
+    if (TryStrToInt(text, value))
+        return value;
+    WriteAlert(Format("%s line %d: the value \"%s\" of %s in [%s] is not a whole number from %d to %d; %d is used",
+                      {Variant(ini.FileName()), Variant(line), Variant(text), Variant(key), Variant(section),
+                       Variant(std::numeric_limits<int>::min()), Variant(std::numeric_limits<int>::max()), Variant(defaultValue)}));
+    return defaultValue;
 }
 
 bool TQuorvelIni::IsCallBackOn(const AnsiString& text)

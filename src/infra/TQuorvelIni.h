@@ -45,6 +45,9 @@ protected:
     void ResolveWorkDLLPath(const AnsiString& base, const char* defaultFolder);
     void ReadCodePages(const TIniFile& ini);
     static bool IsCallBackOn(const AnsiString& text);
+    /// An integer key: its value, or defaultValue when it is missing; a value that is no number
+    /// (or out of range) also gives defaultValue, and the alert log names the file and line.
+    static int ReadNumber(const TIniFile& ini, const AnsiString& section, const AnsiString& key, int defaultValue);
 };
 
 } // namespace kvtr

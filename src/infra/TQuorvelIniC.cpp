@@ -23,7 +23,7 @@ void TQuorvelIniC::Load()
     ReadCodePages(ini);
     SupportCallBack = IsCallBackOn(ini.ReadString("Server Information", "SupportCallBack", "0"));
     const AnsiString address = Trim(ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
-    const int port = ini.ReadInteger("Server Information", "ServerPort", 211);
+    const int port = ReadNumber(ini, "Server Information", "ServerPort", 211);
     WorkDLLPath = ini.ReadSectionValues("WorkDLLPath");
     AutoCheckNewMsg = ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
     CheckInterval = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");

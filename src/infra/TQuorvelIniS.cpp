@@ -70,8 +70,8 @@ void TQuorvelIniS::ReadMainDatabase(const TIniFile& ini)
     OtherSystemControlAddress = ini.ReadString(DBE, "OtherSystemControlAddress", "");
     if (Trim(OtherSystemControlAddress).empty())
         OtherSystemControlAddress = serverName;
-    db.At(0, 6) = ini.ReadInteger(DBE, "MainConnectionTimeOut", 300);
-    db.At(0, 7) = ini.ReadInteger(DBE, "MainCommandTimeOut", 3000);
+    db.At(0, 6) = ReadNumber(ini, DBE, "MainConnectionTimeOut", 300);
+    db.At(0, 7) = ReadNumber(ini, DBE, "MainCommandTimeOut", 3000);
 }
 
 void TQuorvelIniS::ReadOtherDatabases(const TIniFile& ini)
@@ -83,11 +83,11 @@ void TQuorvelIniS::ReadOtherDatabases(const TIniFile& ini)
     db.At(1, 3) = ini.ReadString(DBE, "TempDBType", "PARADOX");
     db.At(1, 4) = ini.ReadString(DBE, "TempDBName", "");
     db.At(1, 5) = ini.ReadString(DBE, "TempDriverName", "PostgreSQL");
-    db.At(1, 6) = ini.ReadInteger(DBE, "TempConnectionTimeOut", 300);
-    db.At(1, 7) = ini.ReadInteger(DBE, "TempCommandTimeOut", 3000);
+    db.At(1, 6) = ReadNumber(ini, DBE, "TempConnectionTimeOut", 300);
+    db.At(1, 7) = ReadNumber(ini, DBE, "TempCommandTimeOut", 3000);
     db.At(2, 0) = Trim(ini.ReadString(PasswordCtrl, "ComputerName", ""));
-    db.At(2, 1) = ini.ReadInteger(PasswordCtrl, "ServerPort", 211);
-    db.At(2, 2) = ini.ReadInteger(PasswordCtrl, "ClientSocketPort", 1024);
+    db.At(2, 1) = ReadNumber(ini, PasswordCtrl, "ServerPort", 211);
+    db.At(2, 2) = ReadNumber(ini, PasswordCtrl, "ClientSocketPort", 1024);
     SupportCallBack = IsCallBackOn(ini.ReadString(PasswordCtrl, "SupportCallBack", "0"));
     db.At(2, 3) = ini.ReadString(DBE, "DataBaseCodeOrder", "Chinese_Taiwan_Stroke_BIN");
     db.At(3, 0) = ini.ReadString(DBE, "EctAlias", "EDIDATA");

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -315,4 +318,40 @@ TEST_F(Settings, GarbageInTheFileGivesDefaults)
     EXPECT_EQ(client.LangType, "ENG");
     EXPECT_EQ(client.InterfaceCodePage, "936");
     EXPECT_EQ(client.ServerList.At(1, 0), Variant(211));
+}
+
+TEST_F(Settings, NumbersThatAreNoNumbersGiveTheDefaultAndTheLogSaysWhere)
+{
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    const Case cases[] = {
+        {"abc", 211},
+        {"99999999999", 211},
+        {"-", 211},
+        {"  212  ", 212},
+    };
+    for (const Case& c : cases) {
+        Install(std::string("; client\r\n[Server Information]\r\nComputerName=10.0.0.1\r\nServerPort=") + c.value + "\r\n",
+                std::string("[DBE Setting]\nMainCommandTimeOut=") + c.value + "\n");
+        std::filesystem::remove_all(Client() + "Log");
+        const TQuorvelIniC client;
+        const TQuorvelIniS server;
+        EXPECT_EQ(client.ServerList.At(1, 0), Variant(c.expected)) << c.value;
+        EXPECT_EQ(server.DBSettings.At(0, 7), Variant(c.expected == 211 ? 3000 : c.expected)) << c.value;
+
+        std::string log;
+        std::error_code none; // no log folder: nothing was logged
+        for (const auto& entry : std::filesystem::directory_iterator(Client() + "Log", none)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            log.append(std::istreambuf_iterator<char>(in), {});
+        }
+        if (c.expected != 211) {
+            EXPECT_EQ(log, "") << c.value;
+            continue;
+        }
+        EXPECT_NE(log.find(Client() + "QuorvelC.ini line 4: the value \"" + c.value + "\" of ServerPort"), std::string::npos) << log;
+        EXPECT_NE(log.find(Server() + "QuorvelS.ini line 2: the value \"" + c.value + "\" of MainCommandTimeOut"), std::string::npos) << log;
+    }
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace kvtr::demodb {
 namespace {
@@ -125,6 +128,40 @@ TEST(DemoDatabase, FileThatCannotBeCreatedRaises)
     TempDir dir;
     const std::string blocker = dir.Write("blocker", "not a folder");
     EXPECT_THROW(DemoDatabase(blocker + "/demo.db"), ESqlError);
+}
+
+TEST(DemoDatabase, ServersOpeningOneNewFileAtOnceAllSucceedAndSeedItOnce)
+{
+    // Several server instances start together on a fresh installation, round after round.
+    constexpr int rounds = 40;
+    constexpr int servers = 8;
+    for (int round = 0; round < rounds; ++round) {
+        TempDir dir;
+        const std::string path = dir.File("demo.db");
+        std::atomic<int> waiting{servers};
+        std::vector<std::string> failures(servers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < servers; ++i) {
+            threads.emplace_back([&, i] {
+                --waiting;
+                while (waiting > 0)
+                    std::this_thread::yield();
+                try {
+                    DemoDatabase db(path);
+                    Count(db, "SELECT COUNT(*) FROM JOBQUEUE");
+                } catch (const std::exception& error) {
+                    failures[static_cast<std::size_t>(i)] = error.what();
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::string& failure : failures)
+            EXPECT_EQ(failure, "") << "round " << round;
+        DemoDatabase db(path);
+        EXPECT_EQ(Text(db, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM KVTRMETA WHERE NAME = 'SchemaVersion'"), 1) << "round " << round;
+    }
 }
 
 } // namespace

@@ -8,18 +8,26 @@
 #include "demodb/JobQueue.h"
 #include "demodb/SchemeTable.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/TIniFile.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QScreen>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -47,9 +55,10 @@ std::string SourceDir()
     return dir && *dir ? dir : KVTR_HOST_SOURCE_DIR;
 }
 
-HostRun RunHost(const std::vector<std::string>& args)
+// Starts a program of the build with the test's environment, less the variables named in unset.
+void StartProgram(QProcess& process, const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<const char*>& unset = {})
 {
-    QProcess process;
     QStringList arguments;
     for (const std::string& a : args)
         arguments << QString::fromStdString(a);
@@ -57,19 +66,37 @@ HostRun RunHost(const std::vector<std::string>& args)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.remove(QStringLiteral("KVTR_HOME"));
     environment.remove(QStringLiteral("KVTR_REGISTRY"));
+    for (const char* name : unset)
+        environment.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(BinDir() + "/kvtrhost"), arguments);
+    process.start(QString::fromStdString(BinDir() + "/" + program), arguments);
+}
+
+HostRun Finish(QProcess& process)
+{
     HostRun run;
     if (!process.waitForFinished(45000)) {
         process.kill();
         process.waitForFinished(2000);
-        run.Err = "the host did not finish in time";
+        run.Err = "the program did not finish in time";
         return run;
     }
     run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.Out = process.readAllStandardOutput().toStdString();
     run.Err = process.readAllStandardError().toStdString();
     return run;
+}
+
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::vector<const char*>& unset = {})
+{
+    QProcess process;
+    StartProgram(process, program, args, unset);
+    return Finish(process);
+}
+
+HostRun RunHost(const std::vector<std::string>& args, const std::vector<const char*>& unset = {})
+{
+    return RunProgram("kvtrhost", args, unset);
 }
 
 std::string ReadText(const std::string& path)
@@ -256,6 +283,180 @@ TEST_F(HostTest, AServerThatCannotBeCreatedStopsTheFormWithItsMessage)
     EXPECT_EQ(run.Exit, ExitFormFailed) << run.Err << run.Out;
     EXPECT_NE(run.Err.find(reinterpret_cast<const char*>(u8"无法连接报表应用服务器")), std::string::npos) << run.Err;
     EXPECT_TRUE(JobsIn(Home).empty());
+}
+
+TEST(HostScript, LinesOfBlanksOfAnyKindAreEmptyAndBlanksOfAnyKindSeparateWords)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> words; ///< command and words of the one command, none for no command
+    };
+    const Case cases[] = {
+        {"vertical tab", "\v\n", {}},
+        {"form feed", "\f", {}},
+        {"carriage returns", "\r\r\n", {}},
+        {"every blank", " \t\v\f\r\n", {}},
+        {"comment after blanks", "\v\f# note\r\n", {}},
+        {"words between blanks of every kind", "\vCLICK\fbtnOk\v\r\r\n", {"click", "btnOk"}},
+        {"quoted word keeps its blanks", "set\vme02 \"a\fb\"\r\n", {"set", "me02", "a\fb"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptLine> script;
+        ASSERT_NO_THROW(script = ParseScript(c.text)) << c.what;
+        if (c.words.empty()) {
+            EXPECT_TRUE(script.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(script.size(), 1u) << c.what;
+        std::vector<std::string> words{script[0].Command};
+        words.insert(words.end(), script[0].Words.begin(), script[0].Words.end());
+        EXPECT_EQ(words, c.words) << c.what;
+    }
+}
+
+TEST_F(HostTest, ScriptsThatAreNoScriptOrNameNoKeyAreRefusedWithWhatAndWhere)
+{
+    const std::string large = Home.Write("large.script", std::string(MaxScriptBytes + 1, '#'));
+    const std::string badKey = Home.Write("badkey.script", "# keys\nkey F99999999999\nclick btnOk\n");
+    const std::string badCommand = Home.Write("badcommand.script", "click btnCancel\nfrobnicate\n");
+    struct Case {
+        const char* what;
+        std::string script;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"a folder", Home.Path(), {"is not a regular file"}},
+        {"a device without end", "/dev/zero", {"/dev/zero", "is not a regular file"}},
+        {"a file past the bound", large, {"large.script", "larger than"}},
+        {"a missing file", Home.File("nowhere.script"), {"does not exist"}},
+        {"a function key past F12", badKey, {"badkey.script", "line 2", "unknown key F99999999999"}},
+        {"an unknown command", badCommand, {"badcommand.script", "line 2", "unknown command frobnicate"}},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = RunHost({"--home", Home.Path(), "--script", c.script});
+        EXPECT_EQ(run.Exit, ExitScript) << c.what << "\n" << run.Err;
+        for (const std::string& text : c.says)
+            EXPECT_NE(run.Err.find(text), std::string::npos) << c.what << ": " << text << "\n" << run.Err;
+        EXPECT_EQ(run.Err.find("stoi"), std::string::npos) << c.what << "\n" << run.Err;
+    }
+    EXPECT_TRUE(JobsIn(Home).empty());
+}
+
+TEST_F(HostTest, TypedChineseCharactersArriveAsCharacters)
+{
+    // Scripts are UTF-8; narrow literals here are GB bytes.
+    const std::string script = Home.Write("type.script", reinterpret_cast<const char*>(
+        u8"set sp01.UserChoice True\nfocus sp01.edBegin\ntype 中文AB\nexpect sp01.edBegin.Text 中文AB\nclick btnCancel\n"));
+    const HostRun run = RunHost({"--home", Home.Path(), "--script", script});
+    EXPECT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+}
+
+TEST_F(HostTest, TheHostFindsTheJobInTheDatabaseTheRegistryGivesTheServer)
+{
+    ASSERT_EQ(RunHost({"--home", Home.Path(), "--jobs"}).Exit, ExitOk) << "sets the installation up";
+    const std::string elsewhere = Home.File("elsewhere/queue.db");
+    std::string registry = ReadText(Home.File("registry.ini"));
+    const std::string entry = "Database=" + Home.File("demo.db");
+    ASSERT_NE(registry.find(entry), std::string::npos) << registry;
+    registry.replace(registry.find(entry), entry.size(), "Database=" + elsewhere);
+    Home.Write("registry.ini", registry);
+
+    const HostRun run = RunHost({"--home", Home.Path(), "--demo"});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+    demodb::DemoDatabase db(elsewhere);
+    const auto jobs = demodb::JobQueue(db).Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(run.Out.find("Job identifier: " + jobs[0].JobId), std::string::npos) << run.Out;
+    const HostRun list = RunHost({"--home", Home.Path(), "--jobs"});
+    EXPECT_NE(list.Out.find(jobs[0].JobId), std::string::npos) << list.Out << list.Err;
+}
+
+std::string AlertLogOf(const test::TempDir& home)
+{
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(home.File("Log"), error))
+        if (entry.path().filename().string().rfind("Alert_", 0) == 0)
+            text += ReadText(entry.path().string());
+    return text;
+}
+
+TEST_F(HostTest, SizesAndPositionsSetByNameAreKeptToTheScreenAndALanguageFileIsLogged)
+{
+    Home.Write("MultiLanguage/CHS/TfrmKvtr58.Lng", "<TfrmKvtr58 Width=\"100000\" Height=\"100000\" Left=\"-100000\"/>\n");
+    const std::string picture = Home.File("form.png");
+    // The host runs offscreen like this test, on a desktop of the same size.
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const std::string script = Home.Write("snap.script", "snapshot " + picture + "\nset btnOk.Top 100000\nexpect btnOk.Top "
+                                                             + std::to_string(desktop.height()) + "\nclick btnCancel\n");
+    const HostRun run = RunHost({"--home", Home.Path(), "--script", script});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err.substr(0, 2000) << run.Out;
+    const QImage image(QString::fromStdString(picture), "PNG");
+    EXPECT_LE(image.width(), desktop.width());
+    EXPECT_LE(image.height(), desktop.height());
+    const std::string log = AlertLogOf(Home);
+    for (const char* property : {"Width = 100000", "Height = 100000", "Left = -100000"})
+        EXPECT_NE(log.find(property), std::string::npos) << property << "\n" << log;
+    EXPECT_NE(log.find("TfrmKvtr58.Lng"), std::string::npos) << log;
+}
+
+TEST_F(HostTest, AMissingGlyphLibraryIsShownOnceAndLoggedForEveryButton)
+{
+    // The module alone in a folder, without the glyph library beside it or a build folder to fall back on.
+    std::filesystem::create_directories(Home.File("lib"));
+    std::filesystem::copy_file(BinDir() + "/Kvtr58C.so", Home.File("lib/Kvtr58C.so"));
+    const std::string script = Home.Write("cancel.script", "click btnCancel\n");
+    const HostRun run = RunHost({"--home", Home.Path(), "--module", Home.File("lib/Kvtr58C.so"), "--script", script}, {"KVTR_BIN_DIR"});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+    const std::string dialog = reinterpret_cast<const char*>(u8"读取 BMP 发生错误");
+    const auto first = run.Out.find(dialog);
+    ASSERT_NE(first, std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find(dialog, first + 1), std::string::npos) << "shown more than once: " << run.Out;
+    const std::string log = AlertLogOf(Home);
+    const auto logged = log.find("GlyphRes.so");
+    ASSERT_NE(logged, std::string::npos) << log;
+    EXPECT_NE(log.find("GlyphRes.so", logged + 1), std::string::npos) << "the later failures are logged too\n" << log;
+}
+
+TEST_F(HostTest, HostsStartedAtOnceOnANewInstallationAllSetItUp)
+{
+    constexpr int hosts = 8;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < hosts; ++i) {
+        processes.push_back(std::make_unique<QProcess>());
+        StartProgram(*processes.back(), "kvtrhost", {"--home", Home.Path(), "--jobs"});
+    }
+    for (auto& process : processes) {
+        const HostRun run = Finish(*process);
+        EXPECT_EQ(run.Exit, ExitOk) << run.Err;
+    }
+    const TIniFile client(Home.File("QuorvelC.ini"));
+    EXPECT_EQ(client.ReadString("Server Information", "ComputerName", ""), "127.0.0.1");
+    EXPECT_EQ(client.ReadString("TaskMessageCenter Setting", "LoginCheck", ""), "0") << "the file is whole";
+    for (const auto& entry : std::filesystem::directory_iterator(Home.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".ini."), std::string::npos) << "left behind: " << entry.path();
+    EXPECT_TRUE(JobsIn(Home).empty());
+}
+
+TEST_F(HostTest, KvtrjobsRefusesAFileThatIsNoWorkQueueAndLeavesItAsItIs)
+{
+    const std::string other = Home.File("other.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string text = Home.Write("notes.txt", "not a database\n");
+    for (const std::string& path : {other, text}) {
+        const std::string before = ReadText(path);
+        const HostRun run = RunProgram("kvtrjobs", {path});
+        EXPECT_EQ(run.Exit, 1) << path << "\n" << run.Out;
+        EXPECT_NE(run.Err.find("is not the database of a work queue"), std::string::npos) << path << "\n" << run.Err;
+        EXPECT_EQ(ReadText(path), before) << path << " was changed";
+    }
+    EXPECT_FALSE(std::filesystem::exists(other + "-wal"));
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
+#include <vector>
+#include <atomic>
 
 namespace kvtr::demodb {
 namespace {
@@ -103,6 +106,42 @@ TEST(Installation, FolderThatCannotBeMadeRaises)
     TempDir dir;
     const std::string blocker = dir.Write("blocker", "a file");
     EXPECT_THROW(Installation(blocker + "/home").Setup(), EInOutError);
+}
+
+TEST(Installation, SetupsRunningAtOnceAllSucceedAndLeaveEachFileWhole)
+{
+    constexpr int rounds = 6;
+    constexpr int writers = 8;
+    for (int round = 0; round < rounds; ++round) {
+        TempDir dir;
+        const Installation installation(dir.File("home"));
+        const Installation::Options options{dir.File("libs"), "950", "936"};
+        std::atomic<int> waiting{writers};
+        std::vector<std::string> failures(writers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < writers; ++i) {
+            threads.emplace_back([&, i] {
+                --waiting;
+                while (waiting > 0)
+                    std::this_thread::yield();
+                try {
+                    installation.Setup(options);
+                } catch (const std::exception& error) {
+                    failures[static_cast<std::size_t>(i)] = error.what();
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::string& failure : failures)
+            EXPECT_EQ(failure, "") << "round " << round;
+        EXPECT_EQ(ReadFile(installation.RegistryPath()), installation.RegistryText());
+        EXPECT_EQ(ReadFile(installation.ClientIniPath()), installation.ClientIniText(options));
+        EXPECT_EQ(ReadFile(installation.ServerIniPath()), installation.ServerIniText(options));
+        for (const auto& entry : std::filesystem::directory_iterator(installation.Folder()))
+            EXPECT_TRUE(entry.is_directory() || entry.path().extension() == ".ini" || entry.path().string().find("demo.db") != std::string::npos)
+                << "left behind: " << entry.path();
+    }
 }
 
 } // namespace

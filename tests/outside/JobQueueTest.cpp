@@ -69,5 +69,33 @@ TEST(JobQueue, JobsComeBackInTheOrderTheyWereStored)
     EXPECT_FALSE(queue.Find("J9999999"));
 }
 
+TEST(JobQueue, ListingShowsControlCharactersOfStoredTextsEscaped)
+{
+    struct Case {
+        const char16_t* user;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {u"\x1b[2J\x1b]0;owned\x07" u"DS", "\\x1b[2J\\x1b]0;owned\\x07DS"},
+        {u"LIN\x9b" u"31m01", "LIN\\u009b31m01"},
+        {u"BS\x08\x7f\r\nX", "BS\\x08\\x7f\\x0d\\x0aX"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("demo.db");
+        {
+            DemoDatabase db(path);
+            JobQueue(db).Add(SmallRequest(c.user), JobSource::Request);
+        }
+        for (const JobListing listing : {JobListing::Summary, JobListing::WithRequest}) {
+            const std::string listed = ListJobs(path, listing);
+            EXPECT_NE(listed.find(c.shown), std::string::npos) << c.shown << "\n" << listed;
+            for (const char raw : {'\x1b', '\x07', '\x08', '\x7f', '\r'})
+                EXPECT_EQ(listed.find(raw), std::string::npos) << c.shown << ": raw control character " << int(raw);
+            EXPECT_EQ(listed.find("\xc2\x9b"), std::string::npos) << c.shown;
+        }
+    }
+}
+
 } // namespace
 } // namespace kvtr::demodb

@@ -66,5 +66,59 @@ TEST(VariantJson, BrokenTextRaises)
         EXPECT_THROW(VariantFromJson(text), EConvertError) << text;
 }
 
+TEST(VariantJson, NestingDeeperThanTheBoundIsRefusedWithoutExhaustingTheStack)
+{
+    const auto nested = [](int depth, char open, const std::string& inner, char close) {
+        return std::string(static_cast<std::size_t>(depth), open) + inner + std::string(static_cast<std::size_t>(depth), close);
+    };
+    struct Case {
+        const char* what;
+        std::string json;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"arrays at the bound", nested(MaxVariantDepth, '[', "1", ']'), true},
+        {"arrays one level past the bound", nested(MaxVariantDepth + 1, '[', "1", ']'), false},
+        {"arrays hundreds of thousands deep", nested(300000, '[', "", ']'), false},
+        {"unclosed arrays hundreds of thousands deep", std::string(300000, '['), false},
+        {"tagged arrays past the bound", [] {
+             std::string json = "1";
+             for (int i = 0; i < MaxVariantDepth; ++i)
+                 json = "{\"low\":1,\"items\":[" + json + "]}";
+             return json;
+         }(), false},
+    };
+    for (const Case& c : cases) {
+        if (c.accepted) {
+            EXPECT_NO_THROW(VariantFromJson(c.json)) << c.what;
+            continue;
+        }
+        try {
+            VariantFromJson(c.json);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const EConvertError& error) {
+            EXPECT_NE(std::string(error.what()).find("nested deeper than"), std::string::npos) << c.what << ": " << error.what();
+        }
+    }
+}
+
+TEST(VariantJson, ControlCharactersAreWrittenAsEscapesAndReadBack)
+{
+    struct Case {
+        const char16_t* text;
+        const char* json;
+    };
+    const Case cases[] = {
+        {u"\x1b[2J", "\"\\u001b[2J\""},
+        {u"a\x7f" u"b", "\"a\\u007fb\""},
+        {u"\x9b" u"31m", "\"\\u009b31m\""},
+        {u"\x85\xa0", "\"\\u0085\xc2\xa0\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VariantToJson(Variant(c.text)), c.json);
+        EXPECT_EQ(VariantFromJson(c.json), Variant(c.text)) << c.json;
+    }
+}
+
 } // namespace
 } // namespace kvtr::demodb

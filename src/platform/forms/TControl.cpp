@@ -2,6 +2,7 @@
 
 #include "platform/runtime/CodePage.h"
 #include "platform/forms/ControlRegistry.h"
+#include "platform/forms/ScreenFit.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TForm.h"
 #include "platform/forms/TScreen.h"
@@ -39,11 +40,11 @@ const PropertyTable& TControl::Published()
         Property::Set("Anchors", &TControl::Anchors, &TControl::SetAnchors, AnchorKindType, "TAnchors"),
         Property::Object("Constraints", &TControl::Constraints, &TControl::SetConstraints, "TSizeConstraints"),
         Property::Int("Cursor", &TControl::Cursor, &TControl::SetCursor, "TCursor"),
-        Property::Int("Height", &TControl::Height, &TControl::SetHeight),
+        Property::Int<TControl>("Height", &TControl::Height, [](TControl& c, int v) { c.SetHeight(ScreenFit(&c, "Height", v)); }),
         Property::Str("Hint", &TControl::Hint, &TControl::SetHint),
-        Property::Int("Left", &TControl::Left, &TControl::SetLeft),
-        Property::Int("Top", &TControl::Top, &TControl::SetTop),
-        Property::Int("Width", &TControl::Width, &TControl::SetWidth),
+        Property::Int<TControl>("Left", &TControl::Left, [](TControl& c, int v) { c.SetLeft(ScreenFit(&c, "Left", v)); }),
+        Property::Int<TControl>("Top", &TControl::Top, [](TControl& c, int v) { c.SetTop(ScreenFit(&c, "Top", v)); }),
+        Property::Int<TControl>("Width", &TControl::Width, [](TControl& c, int v) { c.SetWidth(ScreenFit(&c, "Width", v)); }),
     });
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/forms/DialogDriver.h"
 #include "platform/forms/Keys.h"
+#include "platform/forms/ScreenFit.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TScreen.h"
 
@@ -27,8 +28,8 @@ const PropertyTable& TForm::Published()
         Property::Set("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons, BorderIconType, "TBorderIcons"),
         Property::Enum("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle, FormBorderStyleType),
         Property::Str("Caption", &TForm::Caption, &TForm::SetCaption, "TCaption"),
-        Property::Int("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight),
-        Property::Int("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth),
+        Property::Int<TForm>("ClientHeight", &TForm::ClientHeight, [](TForm& f, int v) { f.SetClientHeight(ScreenFit(&f, "ClientHeight", v)); }),
+        Property::Int<TForm>("ClientWidth", &TForm::ClientWidth, [](TForm& f, int v) { f.SetClientWidth(ScreenFit(&f, "ClientWidth", v)); }),
         Property::Int("Color", &TForm::Color, &TForm::SetColor, "TColor"),
         Property::Bool("Enabled", &TForm::Enabled, &TForm::SetEnabled),
         Property::Object("Font", &TForm::Font, &TForm::SetFont, "TFont"),
@@ -818,6 +819,27 @@ bool TForm::SimulateChar(char ch)
         Application->SendUnfiltered(guard->Widget(), &press);
     }
     return false;
+}
+
+void TForm::SimulateText(const QString& text)
+{
+    TComponentGuard<TForm> self(this);
+    qsizetype i = 0;
+    while (self && i < text.size()) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length;
+        TWinControl* target = KeyTarget();
+        const AnsiString bytes = target->FromScreenText(character);
+        if (bytes.size() == 1) {
+            SimulateChar(bytes[0]);
+            continue;
+        }
+        if (target != this && target->HasWidget()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+            Application->SendUnfiltered(target->Widget(), &press);
+        }
+    }
 }
 
 } // namespace kvtr

@@ -69,6 +69,10 @@ public:
     bool SimulateKey(Word key, TShiftState shift = {});
     /// Types a character (key press step only, then the widget).
     bool SimulateChar(char ch);
+    /// Types text one character at a time: a character that is one byte in the focused control's
+    /// character set goes through SimulateChar; a wider one (a Chinese character) reaches the
+    /// widget whole, as a character typed through an input method does.
+    void SimulateText(const QString& text);
 
     TModalResult ModalResult() const { return m_modalResult; }
     void SetModalResult(TModalResult result);

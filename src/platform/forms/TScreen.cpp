@@ -62,6 +62,20 @@ int TScreen::Height() const
     return 768;
 }
 
+int TScreen::DesktopWidth() const
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::primaryScreen())
+        return QGuiApplication::primaryScreen()->virtualGeometry().width();
+    return Width();
+}
+
+int TScreen::DesktopHeight() const
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::primaryScreen())
+        return QGuiApplication::primaryScreen()->virtualGeometry().height();
+    return Height();
+}
+
 void TScreen::AddForm(TForm* form)
 {
     if (std::find(m_forms.begin(), m_forms.end(), form) == m_forms.end())

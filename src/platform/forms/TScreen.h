@@ -32,6 +32,9 @@ public:
     TFont* MenuFont() { return &m_menuFont; }
     int Width() const;
     int Height() const;
+    /// The size of the desktop that all monitors together make.
+    int DesktopWidth() const;
+    int DesktopHeight() const;
     int PixelsPerInch() const { return 96; }
 
     // Kept by the forms.

@@ -57,16 +57,18 @@ void TIniFile::Parse(const std::string& bytes)
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     Section* current = nullptr;
+    int number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find_first_of("\r\n");
-        ParseLine(text.substr(0, end), current);
+        ParseLine(text.substr(0, end), ++number, current);
         if (end == std::string_view::npos)
             break;
-        text.remove_prefix(end + 1);
+        // "\r\n" ends one line.
+        text.remove_prefix(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
     }
 }
 
-void TIniFile::ParseLine(std::string_view line, Section*& current)
+void TIniFile::ParseLine(std::string_view line, int number, Section*& current)
 {
     line = Trim(line);
     if (line.empty() || line.front() == ';' || line.front() == '#')
@@ -95,7 +97,7 @@ void TIniFile::ParseLine(std::string_view line, Section*& current)
     std::string_view value = Trim(line.substr(equals + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    current->entries.push_back({AnsiString(name), AnsiString(value)});
+    current->entries.push_back({AnsiString(name), AnsiString(value), number});
 }
 
 const TIniFile::Section* TIniFile::FindSection(const AnsiString& section) const
@@ -124,6 +126,12 @@ int TIniFile::ReadInteger(const AnsiString& section, const AnsiString& ident, in
     const Entry* entry = FindEntry(section, ident);
     int value = 0;
     return entry && TryStrToInt(AnsiString(Trim(entry->value)), value) ? value : defaultValue;
+}
+
+int TIniFile::LineOf(const AnsiString& section, const AnsiString& ident) const
+{
+    const Entry* entry = FindEntry(section, ident);
+    return entry ? entry->line : 0;
 }
 
 bool TIniFile::ReadBool(const AnsiString& section, const AnsiString& ident, bool defaultValue) const

@@ -42,11 +42,14 @@ public:
 
     bool SectionExists(const AnsiString& section) const;
     bool ValueExists(const AnsiString& section, const AnsiString& ident) const;
+    /// The line of the file (from 1) that gave a key its value; 0 when the key is missing.
+    int LineOf(const AnsiString& section, const AnsiString& ident) const;
 
 private:
     struct Entry {
         AnsiString name;
         AnsiString value;
+        int line = 0;
     };
     struct Section {
         AnsiString name;
@@ -56,7 +59,7 @@ private:
 
     TIniFile() = default;
     void Parse(const std::string& bytes);
-    void ParseLine(std::string_view line, Section*& current);
+    void ParseLine(std::string_view line, int number, Section*& current);
     const Section* FindSection(const AnsiString& section) const;
     const Entry* FindEntry(const AnsiString& section, const AnsiString& ident) const;
 
