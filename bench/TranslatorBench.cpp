@@ -1,11 +1,21 @@
 // The translator library converting 10 MB of GB text to Big5 and back, beside glibc's own
 // GB2312-to-Big5 converter on the same bytes, measured in the same run (bytes per second).
 
+#include "infra/TCodeConverter.h"
 #include "infra/TTranslator.h"
+#include "platform/forms/DialogDriver.h"
+#include "platform/forms/ScriptedDialogDriver.h"
+#include "reports/TfrmKvtr58.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <iconv.h>
 #include <random>
 #include <stdexcept>
@@ -103,6 +113,56 @@ void IconvGb2312ToBig5(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * GbText().size()));
 }
 BENCHMARK(IconvGb2312ToBig5)->Unit(benchmark::kMillisecond);
+
+// A Traditional Chinese interface (UICodePage 950) in a temporary installation, and Qt offscreen.
+void PrepareTraditionalInterface()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "kvtr-translator-bench";
+    std::filesystem::create_directories(home / "client");
+    std::ofstream(home / "registry.ini") << "[HKEY_LOCAL_MACHINE\\Software\\VXR\\Quorvel]\nClientPath=" << (home / "client").string() << "/\n";
+    std::ofstream(home / "client" / "QuorvelC.ini") << "[CodePage]\nUICodePage=950\n[Server Information]\nComputerName=127.0.0.1\n";
+    setenv("KVTR_REGISTRY", (home / "registry.ini").c_str(), 1);
+    setenv("KVTR_HOME", home.c_str(), 1);
+    if (!QApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "TranslatorBench";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    SetDialogDriver(std::make_shared<ScriptedDialogDriver>());
+}
+
+// Building the cost report form (its designed components), the baseline of the conversion below.
+void BuildCostReportForm(benchmark::State& state)
+{
+    PrepareTraditionalInterface();
+    for (auto _ : state) {
+        auto* form = CreateComponent<TfrmKvtr58>(nullptr);
+        form->Free();
+    }
+}
+BENCHMARK(BuildCostReportForm)->Unit(benchmark::kMillisecond);
+
+// Converting every text and font of a freshly built cost report form to Big5.
+void ConvertCostReportForm(benchmark::State& state)
+{
+    PrepareTraditionalInterface();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* form = CreateComponent<TfrmKvtr58>(nullptr);
+        state.ResumeTiming();
+        form->VxConverter->ConvertForm(form, true);
+        state.PauseTiming();
+        form->Free();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ConvertCostReportForm)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
