@@ -7,6 +7,7 @@
 #include "platform/runtime/SysUtils.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace kvtr {
 

@@ -158,7 +158,8 @@ void TLanguageController::SetAfterLoadComponent(TLoadComponentEvent handler)
 void TLanguageController::Open()
 {
     m_beforeOpen(this);
-    Close();
+    m_reader.reset();
+    m_document.reset();
     if (m_fileName.empty())
         throw LanguageControllerError(Format("Cannot Find File %s!", {Variant(m_fileName)}));
     std::string source;
