@@ -1,6 +1,7 @@
 #include "demodb/Installation.h"
 
 #include "demodb/DemoDatabase.h"
+#include "demodb/LanguageFiles.h"
 
 #include "platform/runtime/TRegistry.h"
 
@@ -117,6 +118,7 @@ std::string Installation::RegistryPath() const { return m_folder + "/registry.in
 std::string Installation::ClientIniPath() const { return m_folder + "/QuorvelC.ini"; }
 std::string Installation::ServerIniPath() const { return m_folder + "/QuorvelS.ini"; }
 std::string Installation::LogFolder() const { return m_folder + "/Log"; }
+std::string Installation::LanguageFolder() const { return m_folder + "/MultiLanguage"; }
 std::string Installation::DatabasePath() const { return m_folder + "/demo.db"; }
 
 std::string Installation::RegistryText() const
@@ -211,6 +213,11 @@ void Installation::Setup(const Options& options) const
     WriteWhenMissing(RegistryPath(), RegistryText());
     WriteWhenMissing(ClientIniPath(), ClientIniText(options));
     WriteWhenMissing(ServerIniPath(), ServerIniText(options));
+    for (const LanguageFile& file : LanguageFiles()) {
+        const std::string path = LanguageFolder() + "/" + std::string(file.Path);
+        MakeFolder(fs::path(path).parent_path().string());
+        WriteWhenMissing(path, std::string(file.Text.begin(), file.Text.end()));
+    }
     DemoDatabase database(DatabasePath()); // creates and seeds it when missing
 }
 

@@ -18,6 +18,7 @@ std::string RegisteredDatabasePath();
 ///     QuorvelS.ini   server settings
 ///     Log/           logs of the module and the stand-ins
 ///     C_PKG/ S_PKG/  default work folders for client and server libraries
+///     MultiLanguage/ the language files, a folder per language (CHS, CHT, ENG)
 ///     demo.db        the demo database
 class Installation {
 public:
@@ -58,6 +59,7 @@ public:
     std::string ClientIniPath() const;
     std::string ServerIniPath() const;
     std::string LogFolder() const;
+    std::string LanguageFolder() const;
     std::string DatabasePath() const;
 
     /// The texts Setup writes, for a person to compare with the files.

@@ -1,5 +1,8 @@
 #include "TDBLabel.h"
 
+#include "TDataSource.h"
+#include "platform/classes/TypInfo.h"
+
 #include <platform/forms/Dialogs.h>
 #include <platform/forms/TWinControl.h>
 
@@ -88,9 +91,15 @@ void TDBLabel::SetGap(Byte gap)
 
 void TDBLabel::TakeCaption()
 {
-    // The caption would be the display label of the data set field that the control's
-    // "DataSource" and "DataField" name. No control of this system is bound to a data set
-    // (none publishes a "DataSource"), so the caption stays as it was set.
+    TWinControl* control = FocusControl();
+    if (!m_autoCaption || !control || PropertyKind(control, "DataSource") != TTypeKind::Class)
+        return;
+    const auto* source = dynamic_cast<const TDataSource*>(GetObjectProp(control, "DataSource"));
+    const TDataSetFields* fields = source ? source->Fields() : nullptr;
+    AnsiString label;
+    // A field the data set does not have leaves the caption as it is.
+    if (fields && fields->FieldDisplayLabel(GetStrProp(control, "DataField"), label))
+        SetCaption(label);
 }
 
 void TDBLabel::AlignToControl()

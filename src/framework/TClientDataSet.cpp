@@ -195,6 +195,14 @@ TField* TClientDataSet::FindField(const AnsiString& name) const
     return nullptr;
 }
 
+bool TClientDataSet::FieldDisplayLabel(const AnsiString& name, AnsiString& label) const
+{
+    const TField* field = FindField(name);
+    if (field)
+        label = field->DisplayLabel();
+    return field != nullptr;
+}
+
 TField* TClientDataSet::FieldByName(const AnsiString& name) const
 {
     if (TField* field = FindField(name))

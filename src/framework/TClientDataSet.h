@@ -6,6 +6,7 @@
 // Fields made before Open (persistent fields) are kept and matched to the provider's columns by
 // name; without them every column becomes a string field.
 
+#include "controls/TDataSource.h"
 #include "framework/TField.h"
 
 #include <vector>
@@ -19,7 +20,7 @@ KVTR_DECLARE_EXCEPTION(EDatabaseError, Exception)
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit };
 
-class TClientDataSet : public TComponent {
+class TClientDataSet : public TComponent, public TDataSetFields {
     KVTR_PUBLISHED
 public:
     explicit TClientDataSet(TComponent* owner);
@@ -46,6 +47,7 @@ public:
     int FieldCount() const { return static_cast<int>(m_fields.size()); }
     TField* Fields(int index) const;
     TField* FindField(const AnsiString& name) const;
+    bool FieldDisplayLabel(const AnsiString& name, AnsiString& label) const override;
     /// Raises EDatabaseError when there is no such field.
     TField* FieldByName(const AnsiString& name) const;
 

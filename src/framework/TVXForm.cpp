@@ -1,6 +1,7 @@
 #include "framework/TVXForm.h"
 
 #include "framework/DisabledGlyph.h"
+#include "infra/AlertLog.h"
 #include "infra/TCodeConverter.h"
 #include "infra/TLanguageController.h"
 #include "platform/runtime/SysUtils.h"
@@ -55,8 +56,13 @@ TVXForm::TVXForm(TComponent* owner)
     VxConverter = new TCodeConverter(this);
     VxConverter->SetName("VxConverter");
     VxConverter->SetDesignType(dtClient);
-    LangController = new TLanguageController(this);
+    LangController = new ZEvOzozIdeduvuzaz(this);
     LangController->SetName("LangController");
+    // Language texts are written like the designed ones (GB); a form already converted for its
+    // interface takes them converted too.
+    LangController->TextToComponent = [this](const AnsiString& text) {
+        return Converted ? VxConverter->TextToInterface(Variant(text)).ToString() : text;
+    };
 
     SetOnCreate(TNotifyEvent(this, &TVXForm::FormCreate));
     SetOnShow(TNotifyEvent(this, &TVXForm::FormShow));
@@ -119,16 +125,28 @@ void TVXForm::LoadChain(TComponent* target, bool withAncestors, bool stopAtVXFor
     } else {
         names.push_back(target->ClassName());
     }
+    bool anyFile = false;
     for (const AnsiString& name : names) {
         LangController->SetLangPackageName(name);
         if (!FileExists(LangController->FileName()))
             continue;
-        try {
-            LangController->SetActive(true);
-            LangController->ReadComponent(target);
-        } catch (const std::exception&) {
-            // A language file that cannot be read leaves the designed texts in place.
-        }
+        anyFile = true;
+        ApplyLanguageFile(target);
+    }
+    // A language folder without a file for this form: the form keeps its designed texts.
+    const AnsiString folder = TLanguageController::LanguageFolder(LangController->DesignType());
+    if (!anyFile && !folder.empty() && !names.empty())
+        WriteAlert("Language file " + folder + names.back() + ".Lng is missing: the designed texts stay");
+}
+
+void TVXForm::ApplyLanguageFile(TComponent* target)
+{
+    try {
+        LangController->SetActive(true);
+        LangController->ReadComponent(target);
+    } catch (const std::exception& error) {
+        // A file that cannot be read leaves the designed texts in place; the log says why.
+        WriteAlert("Language file " + LangController->FileName() + ": " + error.what());
     }
 }
 

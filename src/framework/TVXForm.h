@@ -9,7 +9,7 @@
 namespace kvtr {
 
 class TCodeConverter;
-class TLanguageController;
+class ZEvOzozIdeduvuzaz;
 
 class TVXForm : public TForm {
     KVTR_PUBLISHED
@@ -19,7 +19,7 @@ public:
 
     /// The form's converter (client side) and language controller (inactive until a file is applied).
     TCodeConverter* VxConverter = nullptr;
-    TLanguageController* LangController = nullptr;
+    ZEvOzozIdeduvuzaz* LangController = nullptr;
 
     /// The form's components have been converted to the interface code page.
     bool Converted = false;
@@ -55,6 +55,7 @@ public:
 
 private:
     void LoadChain(TComponent* target, bool withAncestors, bool stopAtVXForm);
+    void ApplyLanguageFile(TComponent* target);
     void PrepareComponent(TComponent* component, bool english);
 };
 

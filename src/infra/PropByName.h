@@ -24,4 +24,14 @@ void SetStrPropByName(TComponent* component, const AnsiString& name, const AnsiS
 std::int64_t GetOrdPropByName(const TComponent* component, const AnsiString& name);
 void SetOrdPropByName(TComponent* component, const AnsiString& name, std::int64_t value);
 
+/// Sets the published property a dotted path names ("Font.Charset") on object. An integer property
+/// whose type has identifier names (character sets, colours, cursors) takes a known name as its
+/// number ("GB2312_CHARSET", "clRed"); an enumeration or a set takes its text trimmed; anything else
+/// converts to the property's type. False when the path, the property or the value does not fit;
+/// nothing is changed then.
+bool SetPropByPath(TObject* object, const AnsiString& path, const Variant& value);
+/// The number of an identifier of an integer type ("TFontCharset", "TColor", "TCursor"); false
+/// when the type has no such identifier.
+bool IdentToInt(const AnsiString& typeName, const AnsiString& ident, std::int64_t& value);
+
 } // namespace kvtr

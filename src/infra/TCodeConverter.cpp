@@ -2,6 +2,7 @@
 
 #include "infra/TQuorvelIniC.h"
 #include "infra/TQuorvelIniS.h"
+#include "infra/TTranslator.h"
 #include "platform/graphics/TFont.h"
 #include "platform/forms/TForm.h"
 
@@ -33,9 +34,8 @@ TCodeConverter::TCodeConverter(TComponent* owner)
     : TComponent(owner)
 {
     LoadSettings();
-    // The character-conversion library is loaded only when the interface is converted; this
-    // build has none, so a configured conversion leaves texts as they are.
-    m_hasTranslator = false;
+    if (InterfaceConversion != cmNone)
+        m_translator = std::make_unique<TTranslator>();
 }
 
 TCodeConverter::~TCodeConverter() = default;
@@ -74,7 +74,7 @@ AnsiString TCodeConverter::ConvertText(TConvertMode mode, const AnsiString& text
 
 Variant TCodeConverter::ConvertValue(TConvertMode mode, const Variant& value) const
 {
-    if (LeavesAsIs(mode, m_hasTranslator, value))
+    if (LeavesAsIs(mode, m_translator != nullptr, value))
         return value;
     if (value.IsArray())
         return ConvertArray(mode, value);
@@ -134,19 +134,19 @@ Variant TCodeConverter::InterfaceToData(Variant&& value) const
 {
     // A request's rows can be long: the copy that the conversion returns is made only when the
     // conversion changes something.
-    if (LeavesAsIs(Opposite(DataConversion), m_hasTranslator, value))
+    if (LeavesAsIs(Opposite(DataConversion), m_translator != nullptr, value))
         return std::move(value);
     return InterfaceToData(std::as_const(value));
 }
 
 AnsiString TCodeConverter::GBToBig5(const AnsiString& text) const
 {
-    return text;
+    return text.empty() || !m_translator ? text : m_translator->GBToBig5(text);
 }
 
 AnsiString TCodeConverter::Big5ToGB(const AnsiString& text) const
 {
-    return text;
+    return text.empty() || !m_translator ? text : m_translator->Big5ToGB(text);
 }
 
 void TCodeConverter::ApplyFont(TConvertMode mode, TFont* font)
@@ -166,11 +166,6 @@ void TCodeConverter::ApplyFont(TConvertMode mode, TFont* font)
         font->SetCharset(CHINESEBIG5_CHARSET);
         break;
     }
-}
-
-void TCodeConverter::ConvertForm(TForm*, bool)
-{
-    // Without a character-conversion library there is nothing to convert.
 }
 
 TModalResult TCodeConverter::MessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons)

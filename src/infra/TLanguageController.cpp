@@ -1,16 +1,14 @@
 #include "infra/TLanguageController.h"
 
-#include "infra/AlertLog.h"
 #include "infra/InstallPaths.h"
 #include "infra/TQuorvelIniC.h"
 #include "infra/TQuorvelIniS.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/SysUtils.h"
-#include "platform/forms/ScreenFit.h"
-#include "platform/forms/TForm.h"
-#include "platform/classes/TypInfo.h"
 
-#include <pugixml.hpp>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace kvtr {
 
@@ -29,53 +27,60 @@ AnsiString LanguageCode(const AnsiString& codePage)
     return {};
 }
 
-// The number an integer attribute gives its property: a position or size the screen cannot hold
-// is brought within it (as every setting by name does), and the alert log says so.
-int FittedNumber(const PropertyRef& ref, const AnsiString& path, int number, const AnsiString& file)
+// The installation folder and interface code page of side.
+std::pair<AnsiString, AnsiString> SideSettings(TDesignType side)
 {
-    const auto dot = path.rfind('.');
-    const AnsiString name = dot == AnsiString::npos ? path : path.substr(dot + 1);
-    const int fitted = ScreenFit(ref.Instance, name, number);
-    if (fitted != number) {
-        const auto* component = dynamic_cast<const TComponent*>(ref.Instance);
-        WriteAlert(Format("Language file %s: %s.%s = %d does not fit the screen; %d is used",
-                          {Variant(file), Variant(component ? component->Name() : AnsiString()), Variant(path),
-                           Variant(number), Variant(fitted)}));
+    if (side == dtServer) {
+        TQuorvelIniS ini;
+        return {ini.ServerPath, ini.InterfaceCodePage};
     }
-    return fitted;
+    TQuorvelIniC ini;
+    return {ini.ClientPath, ini.InterfaceCodePage};
 }
 
-// Sets one attribute's property; a missing property or a bad value leaves the component as it was.
-void SetPropByPath(TObject* target, const AnsiString& path, const AnsiString& value, const AnsiString& file)
+bool ReadWholeFile(const AnsiString& path, std::string& bytes)
 {
-    try {
-        const PropertyRef ref = FindProperty(target, path);
-        if (!ref)
-            return;
-        const TTypeKind kind = ref.Prop->Kind();
-        if (kind == TTypeKind::Enumeration || kind == TTypeKind::Set) {
-            SetPropValue(target, path, Variant(Trim(value)));
-            return;
-        }
-        if (kind == TTypeKind::Integer || kind == TTypeKind::Char) {
-            int number = 0;
-            if (TryStrToInt(Trim(value), number))
-                SetOrdProp(target, path, FittedNumber(ref, path, number, file));
-            return;
-        }
-        SetPropValue(target, path, Variant(value));
-    } catch (const std::exception&) {
-        // An attribute that does not fit its property is skipped; the others still apply.
-    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+    return true;
+}
+
+// "reason at line L, column C" of a parse error at offset of source.
+AnsiString ParseProblem(const pugi::xml_parse_result& parsed, const std::string& source)
+{
+    const auto offset = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0)), source.size());
+    const auto end = source.begin() + static_cast<std::ptrdiff_t>(offset);
+    const int line = 1 + static_cast<int>(std::count(source.begin(), end, '\n'));
+    const auto lineStart = source.rfind('\n', offset == 0 ? 0 : offset - 1);
+    const std::size_t column = (lineStart == std::string::npos || offset == 0 ? offset : offset - lineStart - 1) + 1;
+    return Format("%s at line %d, column %d", {Variant(AnsiString(parsed.description())), Variant(line), Variant(static_cast<int>(column))});
 }
 } // namespace
 
 const PropertyTable& TLanguageController::Published()
 {
-    static const PropertyTable table = PropertyTable::Derive("TLanguageController", TComponent::Published(), {
-        Property::Bool("Active", &TLanguageController::Active, &TLanguageController::SetActive),
-        Property::Str("LangPackageName", &TLanguageController::LangPackageName, &TLanguageController::SetLangPackageName),
-        Property::Enum("DesignType", &TLanguageController::DesignType, &TLanguageController::SetDesignType, DesignTypeType),
+    static const PropertyTable table = PropertyTable::Derive("TLanguageController", TComponent::Published(), {});
+    return table;
+}
+
+const PropertyTable& ZEvOzozIdeduvuzaz::Published()
+{
+    using C = ZEvOzozIdeduvuzaz;
+    static const PropertyTable table = PropertyTable::Derive("ZEvOzozIdeduvuzaz", TLanguageController::Published(), {
+        Property::Bool("Active", &C::Active, &C::SetActive),
+        Property::Str("LangPackageName", &C::LangPackageName, &C::SetLangPackageName),
+        Property::Enum("DesignType", &C::DesignType, &C::SetDesignType, DesignTypeType),
+        Property::Object("ExcludeControls", &C::ExcludeControls, &C::SetExcludeControls, "TStrings"),
+        Property::Event("BeforeOpen", &C::BeforeOpen, &C::SetBeforeOpen),
+        Property::Event("AfterOpen", &C::AfterOpen, &C::SetAfterOpen),
+        Property::Event("BeforeClose", &C::BeforeClose, &C::SetBeforeClose),
+        Property::Event("AfterClose", &C::AfterClose, &C::SetAfterClose),
+        Property::Event("BeforeLoadComponent", &C::BeforeLoadComponent, &C::SetBeforeLoadComponent, "TLoadComponentEvent"),
+        Property::Event("AfterLoadComponent", &C::AfterLoadComponent, &C::SetAfterLoadComponent, "TLoadComponentEvent"),
     });
     return table;
 }
@@ -83,6 +88,7 @@ const PropertyTable& TLanguageController::Published()
 TLanguageController::TLanguageController(TComponent* owner)
     : TComponent(owner)
 {
+    m_excludeControls.SetOnChange(TNotifyEvent(this, &TLanguageController::ExcludeControlsChanged));
 }
 
 TLanguageController::~TLanguageController() = default;
@@ -118,77 +124,87 @@ void TLanguageController::SetFileName(const AnsiString& path)
     SetActive(false);
 }
 
+void TLanguageController::SetExcludeControls(TStrings* list)
+{
+    if (list)
+        m_excludeControls.Assign(list);
+    else
+        m_excludeControls.Clear();
+}
+
+void TLanguageController::ExcludeControlsChanged(TObject*)
+{
+    if (!m_reader)
+        return;
+    m_reader->ExcludeControls.clear();
+    for (int i = 0; i < m_excludeControls.Count(); ++i)
+        m_reader->ExcludeControls.push_back(m_excludeControls.Get(i));
+}
+
+void TLanguageController::SetBeforeLoadComponent(TLoadComponentEvent handler)
+{
+    m_beforeLoad = std::move(handler);
+    if (m_reader)
+        m_reader->BeforeLoadComponent = m_beforeLoad;
+}
+
+void TLanguageController::SetAfterLoadComponent(TLoadComponentEvent handler)
+{
+    m_afterLoad = std::move(handler);
+    if (m_reader)
+        m_reader->AfterLoadComponent = m_afterLoad;
+}
+
 void TLanguageController::Open()
 {
-    Close();
+    m_beforeOpen(this);
+    m_reader.reset();
+    m_document.reset();
     if (m_fileName.empty())
         throw LanguageControllerError(Format("Cannot Find File %s!", {Variant(m_fileName)}));
+    std::string source;
+    if (!ReadWholeFile(m_fileName, source))
+        throw LanguageControllerError("File was not found");
     auto document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result parsed = document->load_file(m_fileName.c_str());
+    const pugi::xml_parse_result parsed = document->load_buffer(source.data(), source.size());
     if (!parsed)
-        throw LanguageControllerError(parsed.description());
+        throw LanguageControllerError(ParseProblem(parsed, source));
+    if (!document->document_element())
+        throw LanguageControllerError("No document element found");
+    m_source = std::move(source);
     m_document = std::move(document);
+    m_reader = std::make_unique<TLangReader>(*m_document, m_fileName, m_source);
+    ExcludeControlsChanged(this);
+    m_reader->BeforeLoadComponent = m_beforeLoad;
+    m_reader->AfterLoadComponent = m_afterLoad;
+    m_reader->TextToComponent = TextToComponent;
+    m_afterOpen(this);
 }
 
 void TLanguageController::Close()
 {
+    m_beforeClose(this);
+    m_reader.reset();
     m_document.reset();
+    m_source.clear();
+    m_afterClose(this);
 }
 
-bool TLanguageController::IsExcluded(const AnsiString& name) const
+TLangReader* TLanguageController::GetReader() const
 {
-    for (const AnsiString& excluded : ExcludeControls)
-        if (SameText(Trim(excluded), name))
-            return true;
-    return false;
+    if (!Active() || !m_reader)
+        throw LanguageControllerError("No active LanguageController!");
+    return m_reader.get();
 }
 
 void TLanguageController::ReadComponent(TComponent* component)
 {
-    if (!Active())
-        throw LanguageControllerError("No active LanguageController!");
-    if (!component)
-        return;
-    const pugi::xml_node root = m_document->document_element();
-    if (dynamic_cast<TForm*>(component))
-        ApplyNode(component, root);
-    if (!component->Name().empty() && !IsExcluded(component->Name())) {
-        try {
-            const pugi::xpath_node found = m_document->select_node(("//" + component->Name()).c_str());
-            if (found.node())
-                ApplyNode(component, found.node());
-        } catch (const std::exception&) {
-            // A name that is no valid element name cannot occur in the file.
-        }
-    }
-    for (TComponent* owned : component->ComponentList())
-        ReadComponent(owned);
-}
-
-void TLanguageController::ApplyNode(TComponent* component, const pugi::xml_node& node)
-{
-    for (const pugi::xml_attribute& attribute : node.attributes()) {
-        AnsiString path;
-        for (char c : AnsiString(attribute.name()))
-            if (c != ' ')
-                path += c;
-        SetPropByPath(component, path, Utf8ToCodePage(AnsiCodePage(), attribute.value()), m_fileName);
-    }
+    GetReader()->ReadComponent(component);
 }
 
 AnsiString TLanguageController::LanguageFolder(TDesignType side)
 {
-    AnsiString base;
-    AnsiString codePage;
-    if (side == dtServer) {
-        TQuorvelIniS ini;
-        base = ini.ServerPath;
-        codePage = ini.InterfaceCodePage;
-    } else {
-        TQuorvelIniC ini;
-        base = ini.ClientPath;
-        codePage = ini.InterfaceCodePage;
-    }
+    const auto [base, codePage] = SideSettings(side);
     const AnsiString code = LanguageCode(codePage);
     if (code.empty() || base.empty())
         return {};
@@ -209,8 +225,9 @@ AnsiString TLanguageController::GetLangText(TDesignType side, const AnsiString& 
         const pugi::xpath_node found = document.select_node(("//" + key + "/@Msg").c_str());
         if (!found)
             return def;
-        // The parser hands out UTF-8; the program's texts are in the machine's code page.
-        return found.attribute() ? Utf8ToCodePage(AnsiCodePage(), found.attribute().value()) : AnsiString();
+        // The parser hands out UTF-8; the text is shown as it comes, in the interface's code page.
+        const int codePage = SideSettings(side).second == "950" ? CP_BIG5 : CP_GB;
+        return found.attribute() ? Utf8ToCodePage(codePage, found.attribute().value()) : AnsiString();
     } catch (const std::exception&) {
         return def; // an unreadable file or a key that is no element name gives the default
     }

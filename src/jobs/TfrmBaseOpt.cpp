@@ -32,9 +32,10 @@ namespace kvtr {
 
 namespace {
 
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* caption, int left, int top)
+TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* name, const char* caption, int left, int top)
 {
     auto* label = new TLabel(owner);
+    label->SetName(name);
     label->SetParent(parent);
     label->SetCaption(caption);
     label->SetAutoSize(true);
@@ -214,9 +215,9 @@ void TfrmBaseOpt::CreateTimeControls()
         spin->SetBounds(left, 27, 34, 21);
         left += 63;
     }
-    lblHour = MakeLabel(this, pnlTime, "时", 36, 32);
-    lblMin = MakeLabel(this, pnlTime, "分", 100, 32);
-    lblSec = MakeLabel(this, pnlTime, "秒", 165, 32);
+    lblHour = MakeLabel(this, pnlTime, "lblHour", "时", 36, 32);
+    lblMin = MakeLabel(this, pnlTime, "lblMin", "分", 100, 32);
+    lblSec = MakeLabel(this, pnlTime, "lblSec", "秒", 165, 32);
 
     chkNotify = Make<TBitCheckBox>(this, tsOption2, "chkNotify");
     chkNotify->SetCaption("完成后通知");
@@ -285,13 +286,13 @@ void TfrmBaseOpt::CreateSchedulePage()
     tsPeriodOption->SetPageControl(pgOption);
     tsPeriodOption->SetCaption("周期性设置");
     tsPeriodOption->SetTabVisible(false);
-    lblRunTime = MakeLabel(this, tsPeriodOption, "运行时间", 8, 12);
+    lblRunTime = MakeLabel(this, tsPeriodOption, "lblRunTime", "运行时间", 8, 12);
     sePeriodHour = MakeSpin(this, tsPeriodOption, "sePeriodHour", 0, 23, 0);
     sePeriodHour->SetBounds(64, 8, 40, 21);
-    MakeLabel(this, tsPeriodOption, "时", 108, 12);
+    MakeLabel(this, tsPeriodOption, "lblPeriodHour", "时", 108, 12);
     sePeriodMin = MakeSpin(this, tsPeriodOption, "sePeriodMin", 0, 59, 0);
     sePeriodMin->SetBounds(126, 8, 40, 21);
-    MakeLabel(this, tsPeriodOption, "分", 170, 12);
+    MakeLabel(this, tsPeriodOption, "lblPeriodMin", "分", 170, 12);
     CreateCycleControls();
     CreateRangeControls();
     gbDynamicFields = Make<TGroupBox>(this, tsPeriodOption, "gbDynamicFields");
@@ -320,16 +321,16 @@ void TfrmBaseOpt::CreateCycleControls()
     rdoEveryday->SetChecked(true);
 
     pnDay = MakePlainPanel(this, gbCycleStyle, "pnDay", 90, 14, 320, 24);
-    MakeLabel(this, pnDay, "每", 0, 4);
+    MakeLabel(this, pnDay, "lblDayEvery", "每", 0, 4);
     meDay = MakeSpin(this, pnDay, "meDay", 1, 999, 1);
     meDay->SetBounds(18, 0, 50, 21);
-    MakeLabel(this, pnDay, "天", 72, 4);
+    MakeLabel(this, pnDay, "lblDays", "天", 72, 4);
 
     pnWeek = MakePlainPanel(this, gbCycleStyle, "pnWeek", 90, 40, 320, 24);
-    MakeLabel(this, pnWeek, " 重复于每", 0, 4);
+    MakeLabel(this, pnWeek, "lblWeekEvery", " 重复于每", 0, 4);
     meWeek = MakeSpin(this, pnWeek, "meWeek", 1, 99, 1);
     meWeek->SetBounds(62, 0, 44, 21);
-    MakeLabel(this, pnWeek, "周的", 110, 4);
+    MakeLabel(this, pnWeek, "lblWeeksOn", "周的", 110, 4);
     cboDayofWeek = Make<TComboBox>(this, pnWeek, "cboDayofWeek");
     cboDayofWeek->SetStyle(csDropDownList);
     cboDayofWeek->SetBounds(140, 0, 80, 21);
@@ -345,13 +346,13 @@ void TfrmBaseOpt::CreateCycleControls()
     rdomonth_1->SetChecked(true);
     meMonth_M1 = MakeSpin(this, pnMonth, "meMonth_M1", 1, 99, 1);
     meMonth_M1->SetBounds(36, 0, 44, 21);
-    MakeLabel(this, pnMonth, "个月的", 84, 4);
+    MakeLabel(this, pnMonth, "lblMonthsOn1", "个月的", 84, 4);
     meMonth_D = MakeSpin(this, pnMonth, "meMonth_D", 1, 31, 1);
     meMonth_D->SetBounds(128, 0, 44, 21);
-    MakeLabel(this, pnMonth, "日", 176, 4);
+    MakeLabel(this, pnMonth, "lblMonthDay", "日", 176, 4);
     meMonth_M2 = MakeSpin(this, pnMonth, "meMonth_M2", 1, 99, 1);
     meMonth_M2->SetBounds(36, 26, 44, 21);
-    MakeLabel(this, pnMonth, "个月的", 84, 30);
+    MakeLabel(this, pnMonth, "lblMonthsOn2", "个月的", 84, 30);
     cbo1Month_M2 = Make<TComboBox>(this, pnMonth, "cbo1Month_M2");
     cbo1Month_M2->SetStyle(csDropDownList);
     cbo1Month_M2->SetBounds(128, 26, 70, 21);
@@ -362,11 +363,11 @@ void TfrmBaseOpt::CreateCycleControls()
     AddWeekDays(cbo2Month_M2);
 
     pnEveryHour = MakePlainPanel(this, gbCycleStyle, "pnEveryHour", 90, 118, 320, 24);
-    MakeLabel(this, pnEveryHour, "每隔", 0, 4);
+    MakeLabel(this, pnEveryHour, "lblHourEvery", "每隔", 0, 4);
     edEveryHour = Make<TVxEdit>(this, pnEveryHour, "edEveryHour");
     edEveryHour->SetMaxLength(6);
     edEveryHour->SetBounds(32, 0, 50, 21);
-    MakeLabel(this, pnEveryHour, "小时处理一次数据", 86, 4);
+    MakeLabel(this, pnEveryHour, "lblHoursOnce", "小时处理一次数据", 86, 4);
 }
 
 void TfrmBaseOpt::CreateRangeControls()
@@ -374,8 +375,7 @@ void TfrmBaseOpt::CreateRangeControls()
     gbCycleRang = Make<TGroupBox>(this, tsPeriodOption, "gbCycleRang");
     gbCycleRang->SetCaption("循环范围");
     gbCycleRang->SetBounds(8, 192, 420, 102);
-    lblPeriod11 = MakeLabel(this, gbCycleRang, "开始日期", 8, 22);
-    lblPeriod11->SetName("lblPeriod11");
+    lblPeriod11 = MakeLabel(this, gbCycleRang, "lblPeriod11", "开始日期", 8, 22);
     meStartDate = Make<TMaskEdit>(this, gbCycleRang, "meStartDate");
     meStartDate->SetBounds(64, 18, 85, 21);
     btnStartDate = Make<TF2Button>(this, gbCycleRang, "btnStartDate");
@@ -389,7 +389,7 @@ void TfrmBaseOpt::CreateRangeControls()
     rbCycleRang_2->SetBounds(190, 44, 64, 17);
     meCycleRang_2 = MakeSpin(this, gbCycleRang, "meCycleRang_2", 1, 999, 1);
     meCycleRang_2->SetBounds(256, 42, 50, 21);
-    MakeLabel(this, gbCycleRang, "次后退出", 310, 46);
+    MakeLabel(this, gbCycleRang, "lblTimesExit", "次后退出", 310, 46);
     rbCycleRang_3 = Make<TVxRadioButton>(this, gbCycleRang, "rbCycleRang_3");
     rbCycleRang_3->SetCaption("退出日期");
     rbCycleRang_3->SetBounds(190, 70, 72, 17);

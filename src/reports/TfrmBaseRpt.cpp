@@ -137,7 +137,8 @@ void TfrmBaseRpt::CreateBlock(const Block& block)
 {
     TGroupBox* group = *block.Group = Make<TGroupBox>(this, tsOption2, block.GroupName);
     group->SetCaption(block.Caption);
-    *block.IDLabel = Make<TLabel>(this, group, "");
+    // Each label is named after its edit ("edNote1" -> "lblNote1"), so that a language file reaches it.
+    *block.IDLabel = Make<TLabel>(this, group, ("lbl" + AnsiString(block.IDName + 2)).c_str());
     (*block.IDLabel)->SetCaption("编号");
     *block.IDEdit = Make<TEdit>(this, group, block.IDName);
     (*block.IDEdit)->SetMaxLength(6);
@@ -147,7 +148,7 @@ void TfrmBaseRpt::CreateBlock(const Block& block)
     (*block.Button)->SetGlyphIndex(81);
     (*block.Button)->SetF2Control(*block.IDEdit);
     for (int i = 0; i < 3; ++i) {
-        *block.LineLabels[i] = Make<TLabel>(this, group, "");
+        *block.LineLabels[i] = Make<TLabel>(this, group, ("lbl" + AnsiString(block.LineNames[i] + 2)).c_str());
         (*block.LineLabels[i])->SetCaption(block.LineCaptions[i]);
         *block.Lines[i] = Make<TEdit>(this, group, block.LineNames[i]);
         (*block.Lines[i])->SetMaxLength(255);

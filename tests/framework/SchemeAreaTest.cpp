@@ -3,6 +3,8 @@
 
 #include "FrameworkTestSupport.h"
 
+#include "platform/runtime/CodePage.h"
+
 #include "framework/TClientDataSet.h"
 #include "platform/forms/ControlRegistry.h"
 #include "platform/graphics/TImageList.h"
@@ -33,6 +35,7 @@ public:
         Count->SetName("ClientDataSet1COUNT");
         Count->SetFieldName("COUNT");
         Count->SetDataType(ftInteger);
+        Count->SetDisplayLabel("次数");
         Count->SetDataSet(ClientDataSet1);
     }
     TFieldGetTextEvent OwnHandler;
@@ -149,6 +152,24 @@ TEST_F(HookFormTest, StringAndMemoFieldsGetTextHandlersUnlessTheyHaveTheirOwn)
     data->FieldByName("NCONDITION")->SetText("季末");
     EXPECT_EQ(data->FieldByName("NCONDITION")->AsString(), "季末");
     EXPECT_EQ(frm->Count->AsString(), "3");
+}
+
+TEST_F(HookFormTest, TraditionalInterfaceShowsFieldLabelsAndTextsInBig5AndStoresWhatIsTypedAsGB)
+{
+    Installation.Dir().Write("client/QuorvelC.ini", "[CodePage]\nUICodePage=950\n[Server Information]\nComputerName=127.0.0.1\n");
+    MakeForm();
+    const auto big5 = [](const char16_t* text) { return WideToMultiByte(CP_BIG5, text); };
+    EXPECT_EQ(frm->Count->DisplayLabel(), big5(u"次數"));
+    Server->Records = VarArrayOf({VarArrayOf({Variant("NCONDITION"), Variant("COUNT")}),
+                                  VarArrayOf({VarArrayOf({Variant("月报表"), Variant(3)})})});
+    ASSERT_TRUE(Init());
+    TClientDataSet* data = frm->ClientDataSet1;
+    data->Open();
+    EXPECT_EQ(data->FieldByName("NCONDITION")->Text(), big5(u"月報表"));
+    EXPECT_EQ(data->FieldByName("NCONDITION")->AsString(), "月报表") << "the stored value stays GB";
+    data->Edit();
+    data->FieldByName("NCONDITION")->SetText(big5(u"季報表"));
+    EXPECT_EQ(data->FieldByName("NCONDITION")->AsString(), "季报表");
 }
 
 TEST_F(GeneFormTest, MovingOrResizingTheFormRepaintsTheHostWindow)

@@ -1,5 +1,8 @@
 #include "framework/TClientDataSet.h"
 #include "framework/TSocketConnection.h"
+#include "controls/TDBLabel.h"
+#include "controls/TVxDBEdit.h"
+#include "support/QtApp.h"
 
 #include <kvtr/Automation.h>
 
@@ -171,4 +174,42 @@ TEST_F(DataSetTest, AFreedConnectionIsForgotten)
     delete connection;
     EXPECT_EQ(Data.RemoteServer(), nullptr);
     EXPECT_THROW(Data.Open(), EDatabaseError);
+}
+
+TEST(DataBoundLabel, TakesTheDisplayLabelOfItsEditsFieldUnlessToldNotTo)
+{
+    test::EnsureApplication();
+    TComponent owner(nullptr);
+    auto* data = new TClientDataSet(&owner);
+    auto* field = new TField(&owner);
+    field->SetFieldName("NCONDITION");
+    field->SetDisplayLabel("方案名称");
+    field->SetDataSet(data);
+    auto* source = new TDataSource(&owner);
+    source->SetDataSet(data);
+
+    struct Case { const char* field; bool autoCaption; const char* expect; };
+    const Case cases[] = {
+        {"NCONDITION", true, "方案名称"},
+        {"ncondition", true, "方案名称"},
+        {"MISSING", true, "挂靠标签"},
+        {"NCONDITION", false, "挂靠标签"},
+    };
+    for (const Case& c : cases) {
+        auto* edit = new TVxDBEdit(&owner);
+        edit->SetDataSource(source);
+        edit->SetDataField(c.field);
+        auto* label = new TDBLabel(&owner);
+        label->SetAutoCaption(c.autoCaption);
+        label->SetFocusControl(edit);
+        EXPECT_EQ(label->Caption(), c.expect) << c.field << " " << c.autoCaption;
+    }
+    // A freed data set is forgotten: attaching again leaves the caption.
+    data->Free();
+    auto* edit = new TVxDBEdit(&owner);
+    edit->SetDataSource(source);
+    edit->SetDataField("NCONDITION");
+    auto* label = new TDBLabel(&owner);
+    label->SetFocusControl(edit);
+    EXPECT_EQ(label->Caption(), "挂靠标签");
 }

@@ -1,0 +1,187 @@
+// The cost report form in each interface language, on a Simplified and a Traditional Chinese
+// machine: every caption the language files give shows as written there, no caption is left in
+// another language, and a picture of the form is saved (into KVTR_SCREENSHOT_DIR when set).
+
+#include "jobs/JobsTestSupport.h"
+
+#include "platform/classes/TStrings.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/TToolBar.h"
+#include "platform/controls/TToolButton.h"
+#include "platform/forms/TMenuItem.h"
+#include "platform/forms/TPopupMenu.h"
+#include "platform/forms/TScreen.h"
+#include "platform/runtime/CodePage.h"
+#include "reports/TfrmKvtr58.h"
+
+#include <pugixml.hpp>
+
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iconv.h>
+#include <map>
+
+using namespace kvtr;
+using namespace kvtr::test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Setting {
+    int machine;
+    const char* uiCodePage;
+    const char* language;
+};
+
+// What a person sees of a component's caption: its bytes decoded as the screen decodes them.
+WideString ScreenText(TComponent* component, const AnsiString& bytes)
+{
+    if (auto* control = dynamic_cast<TControl*>(component))
+        return MultiByteToWide(control->Font()->CodePage(), bytes);
+    if (auto* item = dynamic_cast<TMenuItem*>(component)) {
+        const TMenuItem* root = item;
+        while (root->Parent())
+            root = root->Parent();
+        bool ownerDraw = false;
+        for (TComponent* sibling : item->Owner()->ComponentList())
+            if (auto* menu = dynamic_cast<TPopupMenu*>(sibling); menu && menu->Items() == root)
+                ownerDraw = menu->OwnerDraw();
+        return MultiByteToWide(ownerDraw ? Screen->MenuFont()->CodePage() : AnsiCodePage(), bytes);
+    }
+    return AnsiToWide(bytes);
+}
+
+// True when every character of text has a code in the named character set (GB2312 holds the
+// simplified forms, BIG5 the traditional ones); ASCII only for English.
+bool WrittenIn(const char* language, const WideString& text)
+{
+    if (std::string(language) == "ENG")
+        return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+    iconv_t cd = iconv_open(std::string(language) == "CHT" ? "BIG5" : "GB2312", "UTF-8");
+    std::string utf8 = WideToUtf8(text);
+    char* in = utf8.data();
+    size_t inLeft = utf8.size();
+    std::string out(utf8.size() * 2 + 8, '\0');
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    return ok;
+}
+
+// A tool button of a tool bar that shows no captions: its caption is never on the screen.
+bool CaptionHidden(TComponent* component)
+{
+    auto* button = dynamic_cast<TToolButton*>(component);
+    auto* bar = button ? dynamic_cast<TToolBar*>(button->Parent()) : nullptr;
+    return bar && !bar->ShowCaptions();
+}
+
+void CollectComponents(TComponent* component, std::vector<TComponent*>& all)
+{
+    for (TComponent* owned : component->ComponentList()) {
+        all.push_back(owned);
+        CollectComponents(owned, all);
+    }
+}
+
+class LanguageScreenshot : public JobFormTest<TfrmKvtr58> {
+protected:
+    void TearDown() override
+    {
+        JobFormTest<TfrmKvtr58>::TearDown();
+        SetAnsiCodePage(936);
+    }
+    // Installs the language files and sets the interface code page, on a machine of setting.machine.
+    void Configure(const Setting& setting)
+    {
+        SetAnsiCodePage(setting.machine);
+        const char* source = std::getenv("KVTR_SOURCE_DIR");
+        ASSERT_TRUE(source);
+        const fs::path target = Installation.Dir().Path() + "/client/MultiLanguage";
+        fs::remove_all(target);
+        fs::copy(fs::path(source) / "data/MultiLanguage", target, fs::copy_options::recursive);
+        Installation.Dir().Write("client/QuorvelC.ini", std::string("[CodePage]\nUICodePage=") + setting.uiCodePage
+                                                            + "\n[Server Information]\nComputerName=127.0.0.1\n");
+        m_folder = target / setting.language;
+    }
+    // Every Caption the form's language files give shows as the file writes it; the file of a
+    // descendant class wins over its ancestors'.
+    void ExpectFileTextsShown()
+    {
+        std::vector<TComponent*> all;
+        CollectComponents(frm, all);
+        std::map<TComponent*, std::string> expected;
+        for (const char* section : {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmKvtr58"}) {
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_file((m_folder / (std::string(section) + ".Lng")).c_str())) << section;
+            for (const pugi::xpath_node& found : document.select_nodes("/*/*[@Caption]")) {
+                const pugi::xml_node node = found.node();
+                bool named = false;
+                for (TComponent* component : all)
+                    if (component->Name() == node.name()) {
+                        expected[component] = node.attribute("Caption").value();
+                        named = true;
+                    }
+                EXPECT_TRUE(named) << section << " names no component " << node.name();
+            }
+        }
+        for (const auto& [component, caption] : expected)
+            EXPECT_EQ(WideToUtf8(ScreenText(component, GetStrProp(component, "Caption"))), caption) << component->Name();
+    }
+    // No caption, item or column title on the form is written in another language.
+    void ExpectOneLanguage(const char* language)
+    {
+        std::vector<TComponent*> all;
+        CollectComponents(frm, all);
+        for (TComponent* component : all) {
+            std::vector<AnsiString> texts;
+            if (PropertyKind(component, "Caption") == TTypeKind::String && !CaptionHidden(component))
+                texts.push_back(GetStrProp(component, "Caption"));
+            if (auto* items = PropertyKind(component, "Items") == TTypeKind::Class ? dynamic_cast<TStrings*>(GetObjectProp(component, "Items")) : nullptr)
+                for (int i = 0; i < items->Count(); ++i)
+                    texts.push_back(items->Get(i));
+            for (const AnsiString& text : texts)
+                EXPECT_TRUE(WrittenIn(language, ScreenText(component, text)))
+                    << language << " " << component->Name() << ": " << WideToUtf8(ScreenText(component, text));
+        }
+    }
+    void SavePicture(const Setting& setting)
+    {
+        QWidget* window = frm->Widget();
+        ASSERT_TRUE(window);
+        const std::string name = std::string("kvtr58-") + setting.language + "-" + std::to_string(setting.machine) + ".png";
+        const QPixmap picture = window->grab();
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_TRUE(picture.save(QString::fromStdString(Installation.Dir().File(name)), "PNG"));
+        if (const char* dir = std::getenv("KVTR_SCREENSHOT_DIR"); dir && *dir)
+            picture.save(QString::fromStdString(std::string(dir) + "/" + name), "PNG");
+    }
+
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditionalMachines)
+{
+    const Setting settings[] = {
+        {936, "936", "CHS"}, {936, "950", "CHT"}, {936, "437", "ENG"},
+        {950, "936", "CHS"}, {950, "950", "CHT"}, {950, "437", "ENG"},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(std::string(setting.language) + " on " + std::to_string(setting.machine));
+        Configure(setting);
+        if (Guard)
+            Guard->Free();
+        ASSERT_TRUE(Open());
+        frm->Show();
+        Application->ProcessMessages();
+        ExpectFileTextsShown();
+        ExpectOneLanguage(setting.language);
+        SavePicture(setting);
+    }
+}
