@@ -12,6 +12,7 @@
 namespace kvtr {
 
 class TComponent;
+class TObject;
 
 /// What a component reader needs from the reader that made it.
 struct LangReadContext {
