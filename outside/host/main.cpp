@@ -3,9 +3,9 @@
 #include "host/HostOptions.h"
 #include "host/HostProgram.h"
 #include "host/ProgramsWindow.h"
+#include "host/ScreenDialogDriver.h"
 
 #include "platform/forms/DialogDriver.h"
-#include "platform/forms/QtDialogDriver.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,11 +25,15 @@ bool HasDisplay()
 
 int RunInteractive(kvtr::host::HostProgram& host)
 {
-    kvtr::SetDialogDriver(std::make_shared<kvtr::QtDialogDriver>());
-    host.Context()->ShowHelp = [](const std::string& prefix, const std::string& topic) {
+    auto driver = std::make_shared<kvtr::host::ScreenDialogDriver>(host.Options().LogFile);
+    kvtr::SetDialogDriver(driver);
+    driver->NoteLayoutOnSignal();
+    host.Context()->ShowHelp = [driver](const std::string& prefix, const std::string& topic) {
+        driver->Note("shown HelpBox " + topic + " " + prefix);
         QMessageBox::information(nullptr, QStringLiteral("Help"),
                                  QString::fromUtf16(u"帮助主题: ") + QString::fromStdString(topic)
                                      + QStringLiteral(" (") + QString::fromStdString(prefix) + QStringLiteral(")"));
+        driver->Note("closed HelpBox");
     };
     kvtr::host::ProgramsWindow window(host);
     window.show();

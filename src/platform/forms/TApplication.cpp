@@ -14,10 +14,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWidget>
 
 #include <filesystem>
+#include <utility>
 
 namespace kvtr {
 
@@ -95,6 +97,9 @@ public:
     }
 
 private:
+    /// The key event the layer is handing to the widgets itself.
+    QKeyEvent* m_delivering = nullptr;
+
     static TControl* Exact(QWidget* widget)
     {
         TControl* control = ControlRegistry::ControlFromWidget(widget);
@@ -111,8 +116,10 @@ private:
 
     bool Key(QWidget* widget, QKeyEvent* e)
     {
-        // Qt sends a key to the focus widget and then, when ignored, to its parents: only the
-        // first delivery runs the layer's key path.
+        // The layer delivers to the widgets itself what its key path leaves over (below); Qt's
+        // offers of that key to the widget's parents stay with the widgets.
+        if (e == m_delivering)
+            return false;
         if (widget != QApplication::focusWidget() && QApplication::focusWidget())
             return false;
         TWinControl* control = WinControlOf(widget);
@@ -127,22 +134,48 @@ private:
             typed.clear();
         const AnsiString original = typed;
         TComponentGuard<TWinControl> guard(control);
+        const QPointer<QWidget> alive(widget);
         bool consumed = false;
         try {
             consumed = form->HandleQtKey(control, key, shift, typed, release);
         } catch (...) {
             Application->HandleException(control);
+            e->accept();
             return true;
         }
-        if (consumed || !guard)
+        // An accepted key ends Qt's offers to the parents.
+        if (consumed || !guard) {
+            e->accept();
             return true;
+        }
         if (typed != original && !typed.empty()) {
             // A key-press handler changed the character: the widget gets the new one.
             QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, e->modifiers(), guard->ToScreenText(typed));
             Application->SendUnfiltered(widget, &replaced);
+            e->accept();
             return true;
         }
-        return false;
+        if (alive)
+            DeliverToWidgets(widget, e);
+        e->accept();
+        return true;
+    }
+
+    // Qt offers a key that the focus widget ignores to each of its parents in turn. The layer's
+    // key path has run once, for the control that has the focus; the parents are the form's
+    // own containers and must not run it again (a window the key opened and closed has moved
+    // Qt's focus meanwhile, so the parents cannot be told apart by the focus widget). So the
+    // widgets get the key here, Qt's parents included, and Qt's own offers end.
+    void DeliverToWidgets(QWidget* widget, QKeyEvent* e)
+    {
+        QKeyEvent* const outer = std::exchange(m_delivering, e);
+        try {
+            QCoreApplication::sendEvent(widget, e);
+        } catch (...) {
+            m_delivering = outer;
+            throw;
+        }
+        m_delivering = outer;
     }
 
     void FocusIn(QWidget* widget, QFocusEvent* e)

@@ -1,0 +1,415 @@
+// The host on a real X display: kvtrhost runs on an Xvfb of its own and a person's keys and
+// clicks reach it as real X events (xdotool), so they take Qt's own way through the widgets.
+// What happened is read from the host's window log (--log: each window the form opened, and on
+// SIGUSR1 the place, state and text of every control), from the work queue and from
+// screenshots. Every wait is bounded.
+
+#include "demodb/DemoDatabase.h"
+#include "demodb/JobQueue.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QThread>
+
+#include <csignal>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace kvtr;
+
+namespace {
+
+constexpr int WaitMs = 15000;
+const char* const FormTitle = "\xe4\xba\xa7\xe5\x93\x81\xe7\xbb\x93\xe6\x9e\x84\xe6\x88\x90\xe6\x9c\xac\xe8\xa1\xa8"; // 产品结构成本表
+
+std::string BinDir()
+{
+    const char* dir = std::getenv("KVTR_BIN_DIR");
+    return dir && *dir ? dir : KVTR_HOST_BIN_DIR;
+}
+
+std::string U8(const char8_t* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+/// A control as the host's layout note gives it.
+struct Control {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    char Checked = '-';
+    std::string Text;
+    int CenterX() const { return Left + Width / 2; }
+    int CenterY() const { return Top + Height / 2; }
+};
+
+/// One layout note: the shown forms' controls by "FORM NAME", the focus by form.
+struct Layout {
+    std::map<std::string, Control> Controls;
+    std::map<std::string, std::string> Focus;
+    bool Has(const std::string& name) const { return Controls.count(name) > 0; }
+    const Control& At(const std::string& name) const
+    {
+        static const Control none;
+        auto it = Controls.find(name);
+        return it == Controls.end() ? none : it->second;
+    }
+};
+
+/// The brightness spread of a part of a picture: near 0 for a window left black (or any one colour).
+double Spread(const QImage& image, int left, int top, int width, int height)
+{
+    double sum = 0;
+    double squares = 0;
+    int count = 0;
+    for (int y = std::max(0, top); y < std::min(image.height(), top + height); ++y)
+        for (int x = std::max(0, left); x < std::min(image.width(), left + width); ++x) {
+            const double v = qGray(image.pixel(x, y));
+            sum += v;
+            squares += v * v;
+            ++count;
+        }
+    if (count == 0)
+        return 0;
+    const double mean = sum / count;
+    return std::sqrt(std::max(0.0, squares / count - mean * mean));
+}
+
+/// An X server of the test's own (Xvfb on a free display number) and the tools that drive it.
+class XDisplay {
+public:
+    XDisplay()
+    {
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        // -displayfd 1: the server picks a free display and writes its number to its output.
+        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_server.start();
+        if (!m_server.waitForStarted(5000)) {
+            Error = "Xvfb cannot be started (install xvfb)";
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        std::string number;
+        while (clock.elapsed() < WaitMs && !Contains(number, "\n") && m_server.state() == QProcess::Running) {
+            m_server.waitForReadyRead(200);
+            number += m_server.readAllStandardOutput().toStdString();
+        }
+        if (!Contains(number, "\n")) {
+            Error = "Xvfb gave no display number: " + m_server.readAllStandardError().toStdString();
+            return;
+        }
+        Name = ":" + number.substr(0, number.find('\n'));
+    }
+    ~XDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(3000)) {
+            m_server.kill();
+            m_server.waitForFinished(2000);
+        }
+    }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(Name));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("KVTR_HOME"));
+        environment.remove(QStringLiteral("KVTR_REGISTRY"));
+        return environment;
+    }
+
+    /// Runs a tool on this display and returns its output.
+    std::string Tool(const QString& program, const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(program, arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(2000);
+            ADD_FAILURE() << program.toStdString() << " did not finish in time";
+        }
+        return process.readAllStandardOutput().toStdString();
+    }
+    std::string Xdotool(const QStringList& arguments) const { return Tool(QStringLiteral("xdotool"), arguments); }
+
+    void Key(const QString& keys) const { Xdotool({QStringLiteral("key"), keys}); }
+    void Type(const std::string& text) const
+    {
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QString::fromStdString(text)});
+    }
+    void Click(int x, int y) const
+    {
+        Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    }
+    void MoveMouse(int x, int y) const { Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)}); }
+    /// The window ids whose title matches the pattern.
+    std::vector<std::string> Windows(const std::string& pattern) const
+    {
+        std::istringstream ids(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString::fromStdString(pattern)}));
+        std::vector<std::string> found;
+        for (std::string id; ids >> id;)
+            found.push_back(id);
+        return found;
+    }
+    /// The whole screen as it is now.
+    QImage Shot(const std::string& path) const
+    {
+        Tool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(path)});
+        return QImage(QString::fromStdString(path), "PNG");
+    }
+
+    std::string Name;
+    std::string Error;
+
+private:
+    QProcess m_server;
+};
+
+/// kvtrhost on the display with a fresh installation, its window log and its option form open.
+class ScreenHost {
+public:
+    ScreenHost(const XDisplay& display, const test::TempDir& home)
+        : m_display(display)
+        , m_log(home.File("screen.log"))
+        , m_home(home.Path())
+    {
+        m_process.setProcessEnvironment(display.Environment());
+        m_process.start(QString::fromStdString(BinDir() + "/kvtrhost"),
+                        {QStringLiteral("--home"), QString::fromStdString(home.Path()), QStringLiteral("--log"), QString::fromStdString(m_log)});
+    }
+    ~ScreenHost()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+    /// Opens the cost report's form from the host's program list (its Return key).
+    bool OpenForm()
+    {
+        if (!WaitFor([&] { return !m_display.Windows("^" + U8(u8"报表程序")).empty(); }))
+            return false;
+        const std::string list = m_display.Windows("^" + U8(u8"报表程序")).front();
+        m_display.Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromStdString(list)});
+        m_display.Key(QStringLiteral("Return"));
+        return WaitLine("shown TfrmKvtr58") >= 0 && Settle().Has("frmKvtr58 sp01");
+    }
+
+    std::vector<std::string> Lines() const
+    {
+        std::ifstream in(m_log, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    /// The number of log lines so far: later searches start there.
+    std::size_t Mark() const { return Lines().size(); }
+    /// Waits for a line from mark on that starts with prefix; its index, -1 when none came.
+    int WaitLine(const std::string& prefix, std::size_t mark = 0) const
+    {
+        int found = -1;
+        WaitFor([&] {
+            const auto lines = Lines();
+            for (std::size_t i = mark; i < lines.size(); ++i)
+                if (lines[i].rfind(prefix, 0) == 0) {
+                    found = static_cast<int>(i);
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+    /// The lines from mark on that start with prefix.
+    std::vector<std::string> LinesFrom(std::size_t mark, const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        const auto lines = Lines();
+        for (std::size_t i = mark; i < lines.size(); ++i)
+            if (lines[i].rfind(prefix, 0) == 0)
+                found.push_back(lines[i]);
+        return found;
+    }
+
+    /// Asks the host for its layout and waits for it. The host answers from its event loop, so
+    /// every input sent before has been handled by then, windows it opened included.
+    Layout Settle()
+    {
+        const std::string marker = "layout " + std::to_string(++m_layouts);
+        const std::size_t mark = Mark();
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGUSR1);
+        const int end = WaitLine(marker, mark);
+        Layout layout;
+        if (end < 0) {
+            ADD_FAILURE() << "the host did not note its layout";
+            return layout;
+        }
+        const auto lines = Lines();
+        for (std::size_t i = mark; i < static_cast<std::size_t>(end); ++i)
+            ReadLayoutLine(lines[i], layout);
+        return layout;
+    }
+
+    void Click(const std::string& control)
+    {
+        const Layout layout = Settle();
+        ASSERT_TRUE(layout.Has(control)) << control << " is not on the screen";
+        m_display.Click(layout.At(control).CenterX(), layout.At(control).CenterY());
+    }
+    /// Clicks the caption of a check box or radio button (right of its glyph).
+    void ClickCaption(const std::string& control)
+    {
+        const Layout layout = Settle();
+        ASSERT_TRUE(layout.Has(control)) << control << " is not on the screen";
+        const Control& c = layout.At(control);
+        m_display.Click(c.Left + std::min(c.Width - 4, 40), c.CenterY());
+    }
+    /// Answers the message box that is up with its default button, and waits until it is gone.
+    void AnswerMessage(std::size_t mark)
+    {
+        ASSERT_GE(WaitLine("shown TMessageForm", mark), 0) << "no message came";
+        m_display.Key(QStringLiteral("Return"));
+        ASSERT_GE(WaitLine("closed TMessageForm", mark), 0) << "the message did not close";
+    }
+
+    std::vector<demodb::JobRecord> Jobs() const
+    {
+        demodb::DemoDatabase db(m_home + "/demo.db");
+        return demodb::JobQueue(db).Jobs();
+    }
+
+    bool Running() const { return m_process.state() == QProcess::Running; }
+
+    template <typename Condition>
+    static bool WaitFor(Condition condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < WaitMs) {
+            if (condition())
+                return true;
+            QThread::msleep(40);
+        }
+        return condition();
+    }
+
+private:
+    static void ReadLayoutLine(const std::string& line, Layout& layout)
+    {
+        std::istringstream in(line);
+        std::string kind, form, name;
+        in >> kind >> form >> name;
+        if (kind == "focus") {
+            layout.Focus[form] = name;
+            return;
+        }
+        if (kind != "control")
+            return;
+        Control c;
+        in >> c.Left >> c.Top >> c.Width >> c.Height >> c.Checked;
+        std::getline(in, c.Text);
+        if (!c.Text.empty() && c.Text[0] == ' ')
+            c.Text.erase(0, 1);
+        layout.Controls[form + " " + name] = c;
+    }
+
+    const XDisplay& m_display;
+    std::string m_log;
+    std::string m_home;
+    QProcess m_process;
+    int m_layouts = 0;
+};
+
+class HostRealDisplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Display = std::make_unique<XDisplay>(); }
+    static void TearDownTestSuite() { Display.reset(); }
+
+    void SetUp() override
+    {
+        test::EnsureApplication();
+        ASSERT_TRUE(Display->Error.empty()) << Display->Error;
+        Host = std::make_unique<ScreenHost>(*Display, Home);
+        ASSERT_TRUE(Host->OpenForm()) << "the option form did not open on the display";
+    }
+    void TearDown() override
+    {
+        if (std::getenv("KVTR_SHOW_LOG"))
+            for (const auto& line : Host->Lines())
+                if (line.rfind("control", 0) != 0)
+                    std::cerr << line << "\n";
+        Host.reset();
+    }
+
+    const XDisplay& X() const { return *Display; }
+    /// Shows the page of that tab with a click on it.
+    void ShowPage(int tab)
+    {
+        Host->Click("frmKvtr58 pgOption.tab#" + std::to_string(tab));
+        ASSERT_TRUE(ScreenHost::WaitFor([&] { return Host->Settle().Has(tab == 0 ? "frmKvtr58 sp01" : "frmKvtr58 edPrintDate"); }));
+    }
+
+    static inline std::unique_ptr<XDisplay> Display;
+    test::TempDir Home;
+    std::unique_ptr<ScreenHost> Host;
+};
+
+TEST_F(HostRealDisplayTest, EachLookupKeyOpensOneWindowAndEscapeClosesOnlyIt)
+{
+    struct Case {
+        const char* field;
+        int page;
+        const char* key;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"sp01.edBegin", 0, "F2", "shown TfrmHostLookup"},
+        {"sp01.edFinal", 0, "F2", "shown TfrmHostLookup"},
+        {"me02", 0, "F2", "shown TfrmHostCalendar"},
+        {"sp01.edBegin", 0, "F1", "shown HelpBox"},
+        {"edPrintDate", 1, "F2", "shown TfrmHostCalendar"},
+        {"edNoteID", 1, "F2", "shown TfrmHostLookup"},
+        {"edSignInID", 1, "F2", "shown TfrmHostLookup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.key);
+        ShowPage(c.page);
+        Host->Click(std::string("frmKvtr58 ") + c.field);
+        const std::size_t mark = Host->Mark();
+        X().Key(QString::fromLatin1(c.key));
+        ASSERT_GE(Host->WaitLine(c.window, mark), 0) << "no window came";
+        X().Key(QStringLiteral("Escape"));
+        ASSERT_GE(Host->WaitLine("closed", mark), 0) << "Escape did not close the window";
+        const Layout after = Host->Settle();
+        EXPECT_EQ(Host->LinesFrom(mark, c.window).size(), 1u) << "windows opened by one key";
+        EXPECT_TRUE(Host->LinesFrom(mark, "closed TfrmKvtr58").empty()) << "the option form closed too";
+        EXPECT_TRUE(after.Has("frmKvtr58 pgOption"));
+    }
+}
+
+} // namespace
