@@ -75,6 +75,8 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+            if (RefusedClick(event->type()))
+                return true;
             Mouse(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
             return false;
         case QEvent::Close:
@@ -99,6 +101,9 @@ public:
 private:
     /// The key event the layer is handing to the widgets itself.
     QKeyEvent* m_delivering = nullptr;
+    /// A press whose focus move was refused is coming; its release is to be dropped.
+    bool m_refusePress = false;
+    bool m_refuseRelease = false;
 
     static TControl* Exact(QWidget* widget)
     {
@@ -190,11 +195,31 @@ private:
         if (!form || form->IsDestroying() || !form->Active() || control == form->FocusedControl())
             return;
         TComponentGuard<TForm> guard(form);
+        const bool byPress = reason == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+        bool refused = false;
         try {
-            form->SetFocusedControl(control);
+            refused = !form->SetFocusedControl(control);
         } catch (...) {
+            refused = true;
             Application->HandleException(control);
         }
+        // Qt moves the focus on a press before it delivers the press. When the old control's
+        // exit check kept the focus (or an exit handler failed), the press that asked for the move
+        // is cancelled, and so is its release: the click changes nothing.
+        if (byPress)
+            m_refusePress = refused || !guard || form->FocusedControl() != control;
+    }
+
+    // The press (and the rest of the click) that a refused focus move cancels.
+    bool RefusedClick(QEvent::Type type)
+    {
+        if (type == QEvent::MouseButtonPress) {
+            m_refuseRelease = std::exchange(m_refusePress, false);
+            return m_refuseRelease;
+        }
+        if (type == QEvent::MouseButtonRelease)
+            return std::exchange(m_refuseRelease, false);
+        return m_refuseRelease;
     }
 
     void Mouse(QWidget* widget, QMouseEvent* e)
