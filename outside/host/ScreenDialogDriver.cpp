@@ -88,7 +88,7 @@ void ScreenDialogDriver::NoteLayout()
             continue;
         const std::string name = form->Name().empty() ? std::string(form->ClassName()) : form->Name();
         const TPoint at = form->ClientToScreen(Point(0, 0));
-        Note("form " + name + " " + Bounds(at.X, at.Y, form->ClientWidth(), form->ClientHeight()));
+        Note("form " + name + " " + form->ClassName() + " " + Bounds(at.X, at.Y, form->ClientWidth(), form->ClientHeight()));
         const TWinControl* focus = form->ActiveControl();
         Note("focus " + name + " " + (focus && !focus->Name().empty() ? QualifiedName(*focus, *form) : std::string("-")));
         NoteControls(*form, name);

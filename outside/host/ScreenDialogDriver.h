@@ -23,7 +23,7 @@ public:
     TModalResult RunModal(TForm& form) override;
     /// Notes one line (the host's own windows, such as the help box).
     void Note(const std::string& line);
-    /// Notes every shown form ("form NAME LEFT TOP WIDTH HEIGHT" of its client area on the
+    /// Notes every shown form ("form NAME CLASS LEFT TOP WIDTH HEIGHT" of its client area on the
     /// screen, "focus NAME CONTROL") and each of its showing controls ("control FORM NAME LEFT
     /// TOP WIDTH HEIGHT CHECKED TEXT", CHECKED 0, 1 or - without that property; parts of a
     /// component are OWNER.NAME, unnamed children PARENT#I, tabs PAGES.tab#I), then "layout N"

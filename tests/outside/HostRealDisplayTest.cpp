@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QRect>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -67,6 +69,8 @@ struct Control {
 /// One layout note: the shown forms' controls by "FORM NAME", the focus by form.
 struct Layout {
     std::map<std::string, Control> Controls;
+    /// By name and by class.
+    std::map<std::string, QRect> Forms;
     std::map<std::string, std::string> Focus;
     bool Has(const std::string& name) const { return Controls.count(name) > 0; }
     const Control& At(const std::string& name) const
@@ -176,6 +180,24 @@ public:
         for (std::string id; ids >> id;)
             found.push_back(id);
         return found;
+    }
+    /// The places of the shown windows whose class matches the pattern.
+    std::vector<QRect> WindowRects(const std::string& pattern) const
+    {
+        std::istringstream out(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                        QString::fromStdString(pattern), QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                        QStringLiteral("%@")}));
+        std::vector<QRect> rects;
+        std::map<std::string, int> values;
+        for (std::string line; std::getline(out, line);) {
+            const auto equals = line.find('=');
+            if (equals == std::string::npos)
+                continue;
+            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+            if (line.rfind("HEIGHT=", 0) == 0)
+                rects.emplace_back(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+        }
+        return rects;
     }
     /// The whole screen as it is now.
     QImage Shot(const std::string& path) const
@@ -322,20 +344,24 @@ private:
     static void ReadLayoutLine(const std::string& line, Layout& layout)
     {
         std::istringstream in(line);
-        std::string kind, form, name;
-        in >> kind >> form >> name;
+        std::string kind, form;
+        in >> kind >> form;
         if (kind == "focus") {
-            layout.Focus[form] = name;
-            return;
+            in >> layout.Focus[form];
+        } else if (kind == "form") {
+            std::string className;
+            int left = 0, top = 0, width = 0, height = 0;
+            in >> className >> left >> top >> width >> height;
+            layout.Forms[form] = layout.Forms[className] = QRect(left, top, width, height);
+        } else if (kind == "control") {
+            std::string name;
+            Control c;
+            in >> name >> c.Left >> c.Top >> c.Width >> c.Height >> c.Checked;
+            std::getline(in, c.Text);
+            if (!c.Text.empty() && c.Text[0] == ' ')
+                c.Text.erase(0, 1);
+            layout.Controls[form + " " + name] = c;
         }
-        if (kind != "control")
-            return;
-        Control c;
-        in >> c.Left >> c.Top >> c.Width >> c.Height >> c.Checked;
-        std::getline(in, c.Text);
-        if (!c.Text.empty() && c.Text[0] == ' ')
-            c.Text.erase(0, 1);
-        layout.Controls[form + " " + name] = c;
     }
 
     const XDisplay& m_display;
@@ -410,6 +436,120 @@ TEST_F(HostRealDisplayTest, EachLookupKeyOpensOneWindowAndEscapeClosesOnlyIt)
         EXPECT_TRUE(Host->LinesFrom(mark, "closed TfrmKvtr58").empty()) << "the option form closed too";
         EXPECT_TRUE(after.Has("frmKvtr58 pgOption"));
     }
+}
+
+TEST_F(HostRealDisplayTest, TypedTextGoesToTheItemPanelWhenTheFormOpensAndWhenItsPageComesBack)
+{
+    struct Step {
+        const char* keys;
+        const char* text;
+        const char* focus;
+        const char* field;
+    };
+    const Step steps[] = {
+        {nullptr, "5101-0003", "sp01.edBegin", "sp01.edBegin"},
+        {"ctrl+Next", nullptr, "edPrintDate", nullptr},
+        {"ctrl+Prior", nullptr, "sp01.edBegin", nullptr},
+        {"Tab", "5101-0008", "sp01.edFinal", "sp01.edFinal"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys ? step.keys : "typing after opening");
+        if (step.keys)
+            X().Key(QString::fromLatin1(step.keys));
+        if (step.text)
+            X().Type(step.text);
+        const Layout layout = Host->Settle();
+        EXPECT_EQ(layout.Focus.at("frmKvtr58"), step.focus);
+        if (step.field)
+            EXPECT_EQ(layout.At(std::string("frmKvtr58 ") + step.field).Text, step.text);
+    }
+}
+
+TEST_F(HostRealDisplayTest, AClickDuringAFailedDateCheckChangesNothingAndShowsOneMessage)
+{
+    struct Case {
+        const char* dateField;
+        int page;
+        const char* clicked;
+        const char* keptPage;
+    };
+    const Case cases[] = {
+        {"me02", 0, "chk04", "tsOption1"},
+        {"me02", 0, "pgOption.tab#1", "tsOption1"},
+        {"edPrintDate", 1, "chkHTML", "tsOption2"},
+        {"edPrintDate", 1, "pgOption.tab#0", "tsOption2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dateField) + " then " + c.clicked);
+        ShowPage(c.page);
+        Host->Click(std::string("frmKvtr58 ") + c.dateField);
+        X().Key(QStringLiteral("Home"));
+        X().Type("20241399");
+        const Layout before = Host->Settle();
+        const std::size_t mark = Host->Mark();
+        Host->Click(std::string("frmKvtr58 ") + c.clicked);
+        Host->AnswerMessage(mark);
+        const Layout after = Host->Settle();
+        EXPECT_EQ(Host->LinesFrom(mark, "shown TMessageForm").size(), 1u) << "messages";
+        EXPECT_TRUE(Contains(Host->LinesFrom(mark, "shown TMessageForm").front(), U8(u8"日期或时间不正确")));
+        EXPECT_EQ(after.Focus.at("frmKvtr58"), c.dateField);
+        EXPECT_TRUE(after.Has(std::string("frmKvtr58 ") + c.keptPage)) << "the page changed";
+        for (const char* box : {"chk04", "chkHTML"})
+            if (before.Has(std::string("frmKvtr58 ") + box))
+                EXPECT_EQ(after.At(std::string("frmKvtr58 ") + box).Checked, before.At(std::string("frmKvtr58 ") + box).Checked) << box;
+        // A good date lets the page go and the box change again.
+        X().Key(QStringLiteral("ctrl+a"));
+        X().Key(QStringLiteral("BackSpace"));
+        const std::size_t clean = Host->Mark();
+        Host->Click(std::string("frmKvtr58 ") + c.clicked);
+        Host->Settle();
+        EXPECT_TRUE(Host->LinesFrom(clean, "shown TMessageForm").empty());
+    }
+}
+
+TEST_F(HostRealDisplayTest, WindowsShownOverTheFormArePaintedAtOnce)
+{
+    test::TempDir shots;
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"lookup window", [&] { Host->Click("frmKvtr58 sp01.edBegin"); X().Key(QStringLiteral("F2")); }, "TfrmHostLookup"},
+        {"calendar", [&] { Host->Click("frmKvtr58 me02"); X().Key(QStringLiteral("F2")); }, "TfrmHostCalendar"},
+        // Last: the bad date stays behind.
+        {"message box", [&] { Host->Click("frmKvtr58 me02"); X().Key(QStringLiteral("Home")); X().Type("20241399"); X().Key(QStringLiteral("Tab")); }, "TMessageForm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t mark = Host->Mark();
+        c.open();
+        ASSERT_GE(Host->WaitLine(std::string("shown ") + c.window, mark), 0);
+        const Layout layout = Host->Settle();
+        ASSERT_EQ(layout.Forms.count(c.window), 1u);
+        const QRect r = layout.Forms.at(c.window);
+        const QImage screen = X().Shot(shots.File(std::string(c.window) + ".png"));
+        EXPECT_GT(Spread(screen, r.x(), r.y(), r.width(), r.height()), 12.0) << "the window is one flat colour (black)";
+        X().Key(QStringLiteral("Escape"));
+        ASSERT_GE(Host->WaitLine(std::string("closed ") + c.window, mark), 0);
+    }
+
+    // A tool tip: the hint of the date field's picker button.
+    const Layout layout = Host->Settle();
+    const Control& button = layout.At("frmKvtr58 F2Button1");
+    X().MoveMouse(button.CenterX(), button.CenterY());
+    X().MoveMouse(button.CenterX() + 1, button.CenterY() + 1);
+    std::vector<QRect> tips;
+    ASSERT_TRUE(ScreenHost::WaitFor([&] {
+        tips.clear();
+        for (const QRect& r : X().WindowRects("kvtrhost"))
+            if (r.width() < 300 && r.height() < 60)
+                tips.push_back(r);
+        return !tips.empty();
+    })) << "no tool tip came";
+    const QImage screen = X().Shot(shots.File("tip.png"));
+    EXPECT_GT(Spread(screen, tips.front().x(), tips.front().y(), tips.front().width(), tips.front().height()), 12.0);
 }
 
 } // namespace
