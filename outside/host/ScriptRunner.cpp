@@ -192,7 +192,8 @@ void ScriptRunner::Click(TForm& form, const std::string& path)
             return;
         }
     }
-    control->Click();
+    // The click a person gives: a radio button is checked by it, not only told.
+    control->Perform(BM_CLICK);
 }
 
 void ScriptRunner::Key(TForm& form, const std::string& key)

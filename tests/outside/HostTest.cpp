@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -120,6 +121,33 @@ TEST_F(HostTest, ScriptedRunsQueueTheJobWithTheRequestTheFormBuilt)
     ASSERT_EQ(list.Exit, ExitOk) << list.Err;
     for (const auto& job : JobsIn(Home))
         EXPECT_NE(list.Out.find(job.JobId), std::string::npos) << list.Out;
+}
+
+TEST_F(HostTest, AScriptsClickOnARadioButtonChoosesItAsAPersonsClickDoes)
+{
+    struct Case {
+        const char* script;
+        std::optional<int> mode; ///< of the queued job; none: nothing is queued
+        const char* runAt;
+    };
+    const Case cases[] = {
+        // The set time is required once its button is chosen: without one nothing goes out.
+        {"click rdoExceptTime\nclick btnOk\n", std::nullopt, ""},
+        {"click rdoExceptTime\nset edDate.Text 2030/01/02\nanswer dialog OK\nclick btnOk\n", 2, "2030-01-02"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = JobsIn(Home).size();
+        const HostRun run = RunHost({"--home", Home.Path(), "--script", Home.Write("radio.script", c.script)});
+        ASSERT_EQ(run.Exit, ExitOk) << c.script << run.Err;
+        const auto jobs = JobsIn(Home);
+        if (!c.mode) {
+            EXPECT_EQ(jobs.size(), before) << c.script << run.Out;
+            continue;
+        }
+        ASSERT_EQ(jobs.size(), before + 1) << c.script << run.Out;
+        EXPECT_EQ(jobs.back().GenMode, c.mode);
+        EXPECT_NE(jobs.back().RunAt.value_or("").find(c.runAt), std::string::npos) << jobs.back().RunAt.value_or("(none)");
+    }
 }
 
 TEST_F(HostTest, CancelSubmitsNothing)
