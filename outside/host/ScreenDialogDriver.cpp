@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QString>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -37,6 +38,20 @@ std::string QualifiedName(const TComponent& component, const TForm& form)
 std::string Bounds(int left, int top, int width, int height)
 {
     return std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) + " " + std::to_string(height);
+}
+
+// How the notes name a control: its qualified name; a control without a name (the buttons of a
+// radio group) is its named parent's child number I, PARENT#I; empty when neither has a name.
+std::string NoteName(const TControl& control, const TForm& form)
+{
+    if (!control.Name().empty())
+        return QualifiedName(control, form);
+    const TWinControl* parent = control.Parent();
+    if (!parent || parent == &form || parent->Name().empty())
+        return {};
+    const auto& siblings = parent->ControlList();
+    const auto at = std::find(siblings.begin(), siblings.end(), &control) - siblings.begin();
+    return QualifiedName(*parent, form) + "#" + std::to_string(at);
 }
 
 int SignalPipe[2] = {-1, -1};
@@ -90,7 +105,8 @@ void ScreenDialogDriver::NoteLayout()
         const TPoint at = form->ClientToScreen(Point(0, 0));
         Note("form " + name + " " + form->ClassName() + " " + Bounds(at.X, at.Y, form->ClientWidth(), form->ClientHeight()));
         const TWinControl* focus = form->ActiveControl();
-        Note("focus " + name + " " + (focus && !focus->Name().empty() ? QualifiedName(*focus, *form) : std::string("-")));
+        const std::string focusName = focus ? NoteName(*focus, *form) : std::string();
+        Note("focus " + name + " " + (focusName.empty() ? std::string("-") : focusName));
         NoteControls(*form, name);
     }
     Note("layout " + std::to_string(++m_layouts));
@@ -114,15 +130,11 @@ void ScreenDialogDriver::NoteControl(const TControl& control, const std::string&
 void ScreenDialogDriver::NoteControls(const TWinControl& parent, const std::string& formName)
 {
     const TForm* form = GetParentForm(&parent);
-    const std::vector<TControl*>& children = parent.ControlList();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const TControl* control = children[i];
+    for (const TControl* control : parent.ControlList()) {
         if (!control->Showing())
             continue;
         // A control without a name (the buttons of a radio group) is its parent's child number i.
-        const std::string name = !control->Name().empty() ? QualifiedName(*control, *form)
-                                 : !parent.Name().empty() && &parent != form ? QualifiedName(parent, *form) + "#" + std::to_string(i)
-                                                                             : std::string();
+        const std::string name = NoteName(*control, *form);
         if (!name.empty())
             NoteControl(*control, formName, name);
         if (const auto* win = dynamic_cast<const TWinControl*>(control))

@@ -552,4 +552,94 @@ TEST_F(HostRealDisplayTest, WindowsShownOverTheFormArePaintedAtOnce)
     EXPECT_GT(Spread(screen, tips.front().x(), tips.front().y(), tips.front().width(), tips.front().height()), 12.0);
 }
 
+TEST_F(HostRealDisplayTest, ACaptionClickAndAnArrowKeyChooseARadioItem)
+{
+    struct Step {
+        int page;
+        const char* caption; ///< clicked on its caption; null: the key is pressed
+        const char* key;
+        const char* chosen;
+        const char* left;
+    };
+    const Step steps[] = {
+        {0, "rg03#1", nullptr, "rg03#1", "rg03#0"},
+        {0, nullptr, "Left", "rg03#0", "rg03#1"},
+        {0, nullptr, "Down", "rg03#1", "rg03#0"},
+        {1, "rdoRealTime", nullptr, "rdoRealTime", "rdoQueue"},
+        {1, nullptr, "Down", "rdoQueue", "rdoRealTime"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.caption ? std::string("caption of ") + step.caption : std::string(step.key));
+        if (step.caption) {
+            ShowPage(step.page);
+            Host->ClickCaption(std::string("frmKvtr58 ") + step.caption);
+        } else {
+            X().Key(QString::fromLatin1(step.key));
+        }
+        const Layout layout = Host->Settle();
+        EXPECT_EQ(layout.At(std::string("frmKvtr58 ") + step.chosen).Checked, '1');
+        EXPECT_EQ(layout.At(std::string("frmKvtr58 ") + step.left).Checked, '0');
+        EXPECT_EQ(layout.Focus.at("frmKvtr58"), step.chosen);
+    }
+}
+
+TEST_F(HostRealDisplayTest, F2OnAFooterCodeFillsTheSameLinesAsTypingIt)
+{
+    GTEST_SKIP() << "needs the host's footer lookup answer fixed (its rows come one column shifted)";
+    struct Case {
+        const char* code;
+        const char* lines[3];
+    };
+    const Case cases[] = {{"edNoteID", {"edNote1", "edNote2", "edNote3"}}, {"edSignInID", {"edSignIn1", "edSignIn2", "edSignIn3"}}};
+    ShowPage(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string code = std::string("frmKvtr58 ") + c.code;
+        const std::string first = Host->Settle().At(code).Text.substr(0, 1) + "001";
+        Host->Click(code);
+        X().Key(QStringLiteral("ctrl+a"));
+        X().Type(first);
+        X().Key(QStringLiteral("Tab"));
+        const Layout typed = Host->Settle();
+
+        Host->Click(code);
+        X().Key(QStringLiteral("ctrl+a"));
+        X().Key(QStringLiteral("BackSpace"));
+        const std::size_t mark = Host->Mark();
+        X().Key(QStringLiteral("F2"));
+        ASSERT_GE(Host->WaitLine("shown TfrmHostLookup", mark), 0);
+        X().Type(first);
+        X().Key(QStringLiteral("Return"));
+        ASSERT_GE(Host->WaitLine("closed TfrmHostLookup", mark), 0);
+        const Layout picked = Host->Settle();
+        EXPECT_EQ(picked.At(code).Text, first);
+        for (const char* line : c.lines)
+            EXPECT_EQ(picked.At(std::string("frmKvtr58 ") + line).Text, typed.At(std::string("frmKvtr58 ") + line).Text) << line;
+    }
+}
+
+TEST_F(HostRealDisplayTest, ResizingKeepsTheBottomButtonsAtTheRightEdge)
+{
+    GTEST_SKIP() << "needs the bottom buttons anchored to the form's right edge (they stay where they were designed)";
+    const std::vector<std::string> windows = X().Windows(std::string("^") + FormTitle);
+    ASSERT_FALSE(windows.empty());
+    const Layout before = Host->Settle();
+    const QRect form = before.Forms.at("frmKvtr58");
+    const int okGap = form.right() - (before.At("frmKvtr58 btnOk").Left + before.At("frmKvtr58 btnOk").Width);
+    const int cancelGap = form.right() - (before.At("frmKvtr58 btnCancel").Left + before.At("frmKvtr58 btnCancel").Width);
+    const QSize sizes[] = {{form.width() + 160, form.height() + 60}, {form.width() + 40, form.height()}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        X().Xdotool({QStringLiteral("windowsize"), QString::fromStdString(windows.front()), QString::number(size.width()), QString::number(size.height())});
+        Layout after;
+        ASSERT_TRUE(ScreenHost::WaitFor([&] {
+            after = Host->Settle();
+            return after.Forms.at("frmKvtr58").width() == size.width();
+        })) << "the form did not take the new size";
+        const QRect now = after.Forms.at("frmKvtr58");
+        EXPECT_EQ(now.right() - (after.At("frmKvtr58 btnOk").Left + after.At("frmKvtr58 btnOk").Width), okGap);
+        EXPECT_EQ(now.right() - (after.At("frmKvtr58 btnCancel").Left + after.At("frmKvtr58 btnCancel").Width), cancelGap);
+    }
+}
+
 } // namespace
