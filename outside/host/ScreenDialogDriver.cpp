@@ -5,7 +5,7 @@
 #include "platform/forms/TMessageForm.h"
 #include "platform/forms/TScreen.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QString>
 
@@ -146,11 +146,15 @@ void ScreenDialogDriver::NoteLayoutOnSignal()
 {
     if (!m_log.is_open() || SignalPipe[0] >= 0 || ::pipe(SignalPipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, QGuiApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] {
         char byte = 0;
-        if (::read(SignalPipe[0], &byte, 1) == 1)
-            NoteLayout();
+        if (::read(SignalPipe[0], &byte, 1) != 1)
+            return;
+        // Input the window system sent before the signal came is handled first, so the notes
+        // show what it did.
+        QGuiApplication::sync();
+        NoteLayout();
     });
     std::signal(SIGUSR1, LayoutSignal);
 }

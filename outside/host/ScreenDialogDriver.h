@@ -29,7 +29,8 @@ public:
     /// component are OWNER.NAME, unnamed children PARENT#I, tabs PAGES.tab#I), then "layout N"
     /// with the count of such notes so far.
     void NoteLayout();
-    /// With a log, the signal SIGUSR1 makes the host note the layout (from the event loop).
+    /// With a log, the signal SIGUSR1 makes the host note the layout (from the event loop, once
+    /// the input that came before it has been handled).
     void NoteLayoutOnSignal();
 
 private:

@@ -460,8 +460,9 @@ TEST_F(HostRealDisplayTest, TypedTextGoesToTheItemPanelWhenTheFormOpensAndWhenIt
             X().Type(step.text);
         const Layout layout = Host->Settle();
         EXPECT_EQ(layout.Focus.at("frmKvtr58"), step.focus);
-        if (step.field)
+        if (step.field) {
             EXPECT_EQ(layout.At(std::string("frmKvtr58 ") + step.field).Text, step.text);
+        }
     }
 }
 
@@ -494,16 +495,26 @@ TEST_F(HostRealDisplayTest, AClickDuringAFailedDateCheckChangesNothingAndShowsOn
         EXPECT_TRUE(Contains(Host->LinesFrom(mark, "shown TMessageForm").front(), U8(u8"日期或时间不正确")));
         EXPECT_EQ(after.Focus.at("frmKvtr58"), c.dateField);
         EXPECT_TRUE(after.Has(std::string("frmKvtr58 ") + c.keptPage)) << "the page changed";
-        for (const char* box : {"chk04", "chkHTML"})
-            if (before.Has(std::string("frmKvtr58 ") + box))
-                EXPECT_EQ(after.At(std::string("frmKvtr58 ") + box).Checked, before.At(std::string("frmKvtr58 ") + box).Checked) << box;
+        for (const char* box : {"chk04", "chkHTML"}) {
+            const std::string name = std::string("frmKvtr58 ") + box;
+            if (before.Has(name)) {
+                EXPECT_EQ(after.At(name).Checked, before.At(name).Checked) << box;
+            }
+        }
         // A good date lets the page go and the box change again.
         X().Key(QStringLiteral("ctrl+a"));
         X().Key(QStringLiteral("BackSpace"));
         const std::size_t clean = Host->Mark();
-        Host->Click(std::string("frmKvtr58 ") + c.clicked);
-        Host->Settle();
+        const std::string clicked = std::string("frmKvtr58 ") + c.clicked;
+        Host->Click(clicked);
+        const Layout good = Host->Settle();
         EXPECT_TRUE(Host->LinesFrom(clean, "shown TMessageForm").empty());
+        if (before.At(clicked).Checked != '-') {
+            EXPECT_NE(good.At(clicked).Checked, before.At(clicked).Checked)
+                << "the box did not change with a good date; the date is " << good.At(std::string("frmKvtr58 ") + c.dateField).Text;
+        } else {
+            EXPECT_FALSE(good.Has(std::string("frmKvtr58 ") + c.keptPage)) << "the page did not change with a good date";
+        }
     }
 }
 

@@ -210,15 +210,13 @@ private:
             m_refusePress = refused || !guard || form->FocusedControl() != control;
     }
 
-    // The press (and the rest of the click) that a refused focus move cancels.
+    // The press (and the rest of the click) that a refused focus move cancels. A second press
+    // soon after at the same place comes as a double click: it is a press of its own.
     bool RefusedClick(QEvent::Type type)
     {
-        if (type == QEvent::MouseButtonPress) {
-            m_refuseRelease = std::exchange(m_refusePress, false);
-            return m_refuseRelease;
-        }
         if (type == QEvent::MouseButtonRelease)
             return std::exchange(m_refuseRelease, false);
+        m_refuseRelease = std::exchange(m_refusePress, false);
         return m_refuseRelease;
     }
 
@@ -233,8 +231,13 @@ private:
                 control->MouseDown(MouseButton(e->button()), MouseShift(e), p.x(), p.y());
             else if (e->type() == QEvent::MouseButtonRelease)
                 control->MouseUp(MouseButton(e->button()), MouseShift(e), p.x(), p.y());
-            else if (e->button() == Qt::LeftButton)
+            else if (e->button() != Qt::LeftButton)
+                return;
+            else if (control->ControlStyle().Contains(csDoubleClicks))
                 control->DblClick();
+            else
+                // A control that takes no double clicks (a check box) gets a second press.
+                control->MouseDown(mbLeft, MouseShift(e), p.x(), p.y());
         } catch (...) {
             Application->HandleException(control);
         }
