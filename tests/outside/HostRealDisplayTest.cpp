@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <fstream>
@@ -546,21 +547,47 @@ TEST_F(HostRealDisplayTest, WindowsShownOverTheFormArePaintedAtOnce)
         ASSERT_GE(Host->WaitLine(std::string("closed ") + c.window, mark), 0);
     }
 
-    // A tool tip: the hint of the date field's picker button.
-    const Layout layout = Host->Settle();
-    const Control& button = layout.At("frmKvtr58 F2Button1");
-    X().MoveMouse(button.CenterX(), button.CenterY());
-    X().MoveMouse(button.CenterX() + 1, button.CenterY() + 1);
-    std::vector<QRect> tips;
-    ASSERT_TRUE(ScreenHost::WaitFor([&] {
-        tips.clear();
-        for (const QRect& r : X().WindowRects("kvtrhost"))
-            if (r.width() < 300 && r.height() < 60)
-                tips.push_back(r);
-        return !tips.empty();
-    })) << "no tool tip came";
-    const QImage screen = X().Shot(shots.File("tip.png"));
-    EXPECT_GT(Spread(screen, tips.front().x(), tips.front().y(), tips.front().width(), tips.front().height()), 12.0);
+    // The bad date is cleared (the caret is still in it).
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Key(QStringLiteral("BackSpace"));
+
+    // Qt's own pop-ups: the windows that come up beside those already there.
+    struct PopUp {
+        const char* what;
+        int page;
+        bool closedByEscape; ///< else by moving the mouse away
+        std::function<void(const Layout&)> open;
+    };
+    const PopUp popUps[] = {
+        {"tool tip of the date picker button", 0, false, [&](const Layout& layout) {
+             const Control& button = layout.At("frmKvtr58 F2Button1");
+             X().MoveMouse(button.CenterX(), button.CenterY());
+             X().MoveMouse(button.CenterX() + 1, button.CenterY() + 1);
+         }},
+        {"drop-down of the date type", 1, true, [&](const Layout& layout) {
+             X().Click(layout.At("frmKvtr58 cboDateType").CenterX(), layout.At("frmKvtr58 cboDateType").CenterY());
+         }},
+    };
+    for (const PopUp& p : popUps) {
+        SCOPED_TRACE(p.what);
+        ShowPage(p.page);
+        const std::vector<QRect> before = X().WindowRects("kvtrhost");
+        p.open(Host->Settle());
+        std::vector<QRect> added;
+        ASSERT_TRUE(ScreenHost::WaitFor([&] {
+            added.clear();
+            for (const QRect& r : X().WindowRects("kvtrhost"))
+                if (std::find(before.begin(), before.end(), r) == before.end())
+                    added.push_back(r);
+            return !added.empty();
+        })) << "no pop-up came";
+        const QImage screen = X().Shot(shots.File("popup.png"));
+        EXPECT_GT(Spread(screen, added.front().x(), added.front().y(), added.front().width(), added.front().height()), 12.0);
+        if (p.closedByEscape)
+            X().Key(QStringLiteral("Escape"));
+        X().MoveMouse(0, 700);
+        ASSERT_TRUE(ScreenHost::WaitFor([&] { return X().WindowRects("kvtrhost").size() <= before.size(); })) << "the pop-up stayed";
+    }
 }
 
 TEST_F(HostRealDisplayTest, ACaptionClickAndAnArrowKeyChooseARadioItem)
