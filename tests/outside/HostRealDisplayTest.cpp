@@ -238,7 +238,14 @@ public:
         if (!WaitFor([&] { return !m_display.Windows("^" + U8(u8"报表程序")).empty(); }))
             return false;
         const std::string list = m_display.Windows("^" + U8(u8"报表程序")).front();
-        m_display.Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromStdString(list)});
+        // The key goes to the window that has the keyboard: the list must have it first.
+        const bool focused = WaitFor([&] {
+            m_display.Xdotool({QStringLiteral("windowfocus"), QString::fromStdString(list)});
+            const std::string focus = m_display.Xdotool({QStringLiteral("getwindowfocus")});
+            return focus.substr(0, focus.find('\n')) == list;
+        });
+        if (!focused)
+            return false;
         m_display.Key(QStringLiteral("Return"));
         return WaitLine("shown TfrmKvtr58") >= 0 && Settle().Has("frmKvtr58 sp01");
     }
