@@ -137,6 +137,8 @@ public:
         }
     }
 
+    bool Alive() const { return m_server.state() == QProcess::Running; }
+
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -233,10 +235,13 @@ public:
     }
 
     /// Opens the cost report's form from the host's program list (its Return key).
-    bool OpenForm()
+    /// Empty when it opened, else what went wrong.
+    std::string OpenForm()
     {
         if (!WaitFor([&] { return !m_display.Windows("^" + U8(u8"报表程序")).empty(); }))
-            return false;
+            return "the program list did not show (host running: " + std::to_string(Running()) + ", exit "
+                   + std::to_string(m_process.exitCode()) + ", " + m_process.errorString().toStdString() + ", X server "
+                   + (m_display.Alive() ? "up" : "gone") + ": " + m_process.readAllStandardError().toStdString() + ")";
         const std::string list = m_display.Windows("^" + U8(u8"报表程序")).front();
         // The key goes to the window that has the keyboard: the list must have it first.
         const bool focused = WaitFor([&] {
@@ -245,9 +250,11 @@ public:
             return focus.substr(0, focus.find('\n')) == list;
         });
         if (!focused)
-            return false;
+            return "the program list did not get the keyboard";
         m_display.Key(QStringLiteral("Return"));
-        return WaitLine("shown TfrmKvtr58") >= 0 && Settle().Has("frmKvtr58 sp01");
+        if (WaitLine("shown TfrmKvtr58") < 0)
+            return "the option form did not show";
+        return Settle().Has("frmKvtr58 sp01") ? std::string() : "the item panel is not on the form";
     }
 
     std::vector<std::string> Lines() const
@@ -388,8 +395,18 @@ protected:
     {
         test::EnsureApplication();
         ASSERT_TRUE(Display->Error.empty()) << Display->Error;
-        Host = std::make_unique<ScreenHost>(*Display, Home);
-        ASSERT_TRUE(Host->OpenForm()) << "the option form did not open on the display";
+        // A host that ended before its first window (seen now and then when several test
+        // programs start X servers at once) is started once more with a fresh installation.
+        std::string error;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Host.reset();
+            Home = std::make_unique<test::TempDir>();
+            Host = std::make_unique<ScreenHost>(*Display, *Home);
+            error = Host->OpenForm();
+            if (error.empty() || Host->Running())
+                break;
+        }
+        ASSERT_TRUE(error.empty()) << error;
     }
     void TearDown() override
     {
@@ -409,7 +426,7 @@ protected:
     }
 
     static inline std::unique_ptr<XDisplay> Display;
-    test::TempDir Home;
+    std::unique_ptr<test::TempDir> Home;
     std::unique_ptr<ScreenHost> Host;
 };
 
