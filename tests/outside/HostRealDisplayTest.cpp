@@ -410,7 +410,8 @@ protected:
     }
     void TearDown() override
     {
-        if (std::getenv("KVTR_SHOW_LOG"))
+        // KVTR_SHOW_LOG=1 prints the host's window log (without the control lines) to follow a run.
+        if (std::getenv("KVTR_SHOW_LOG") && Host)
             for (const auto& line : Host->Lines())
                 if (line.rfind("control", 0) != 0)
                     std::cerr << line << "\n";
