@@ -37,7 +37,6 @@ using namespace kvtr;
 namespace {
 
 constexpr int WaitMs = 15000;
-const char* const FormTitle = "\xe4\xba\xa7\xe5\x93\x81\xe7\xbb\x93\xe6\x9e\x84\xe6\x88\x90\xe6\x9c\xac\xe8\xa1\xa8"; // 产品结构成本表
 
 std::string BinDir()
 {
@@ -684,7 +683,7 @@ TEST_F(HostRealDisplayTest, F2OnAFooterCodeFillsTheSameLinesAsTypingIt)
 TEST_F(HostRealDisplayTest, ResizingKeepsTheBottomButtonsAtTheRightEdge)
 {
     GTEST_SKIP() << "needs the bottom buttons anchored to the form's right edge (they stay where they were designed)";
-    const std::vector<std::string> windows = X().Windows(std::string("^") + FormTitle);
+    const std::vector<std::string> windows = X().Windows("^" + U8(u8"产品结构成本表"));
     ASSERT_FALSE(windows.empty());
     const Layout before = Host->Settle();
     const QRect form = before.Forms.at("frmKvtr58");
