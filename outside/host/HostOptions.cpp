@@ -32,6 +32,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args)
             options.Database = value(i);
         else if (a == "--lang")
             options.Language = value(i);
+        else if (a == "--log")
+            options.LogFile = value(i);
         else if (a == "--script") {
             options.ScriptFile = value(i);
             options.Mode = HostMode::Script;
@@ -63,7 +65,8 @@ std::string HostUsage()
            "  --program CODE   report program (default KVTR58)\n"
            "  --module PATH    module file (default: the program's module beside kvtrhost)\n"
            "  --user U --company C --db D   host parameters (default DS, DEMO, DEMO)\n"
-           "  --lang 936|950|437            interface code page of a new installation\n";
+           "  --lang 936|950|437            interface code page of a new installation\n"
+           "  --log FILE       (no mode) note each window and message the form opens in FILE\n";
 }
 
 std::string ExecutableFolder()

@@ -24,6 +24,8 @@ struct HostOptions {
     /// Interface code page of a new installation: 936, 950 or 437.
     std::string Language = "936";
     std::string ScriptFile;
+    /// --log FILE: an interactive run notes there each window and message the form opens.
+    std::string LogFile;
     /// --jobs --request: every job with its request.
     bool WithRequest = false;
 };

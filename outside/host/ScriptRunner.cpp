@@ -203,7 +203,8 @@ void ScriptRunner::Click(TForm& form, const std::string& path)
         speed->MouseUp(mbLeft, {}, speed->Width() / 2, speed->Height() / 2);
         return;
     }
-    control->Click();
+    // The click a person gives: a radio button is checked by it, not only told.
+    control->Perform(BM_CLICK);
 }
 
 void ScriptRunner::Key(TForm& form, const std::string& key)

@@ -5,9 +5,9 @@
 #include "host/HostProgram.h"
 #include "host/ProgramsWindow.h"
 #include "host/HostWords.h"
+#include "host/ScreenDialogDriver.h"
 
 #include "platform/forms/DialogDriver.h"
-#include "platform/forms/QtDialogDriver.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -27,16 +27,20 @@ bool HasDisplay()
 
 int RunInteractive(kvtr::host::HostProgram& host)
 {
-    kvtr::SetDialogDriver(std::make_shared<kvtr::QtDialogDriver>());
+    auto driver = std::make_shared<kvtr::host::ScreenDialogDriver>(host.Options().LogFile);
+    kvtr::SetDialogDriver(driver);
+    driver->NoteLayoutOnSignal();
     const kvtr::demodb::Language language = host.Context()->Language;
-    host.Context()->ShowHelp = [language](const std::string& prefix, const std::string& topic) {
+    host.Context()->ShowHelp = [driver, language](const std::string& prefix, const std::string& topic) {
         using kvtr::host::HostQText;
         using kvtr::host::HostWord;
+        driver->Note("shown HelpBox " + topic + " " + prefix);
         kvtr::host::ShowHostMessage(nullptr, QMessageBox::Information, HostQText(language, HostWord::Help),
                                     HostQText(language, HostWord::HelpTopic) + QStringLiteral(" ")
                                         + QString::fromStdString(topic) + QStringLiteral(" (")
                                         + QString::fromStdString(prefix) + QStringLiteral(")"),
                                     language);
+        driver->Note("closed HelpBox");
     };
     kvtr::host::ProgramsWindow window(host);
     window.show();

@@ -3,11 +3,13 @@
 #include "Accelerator.h"
 
 #include <platform/forms/ControlProperties.h>
+#include <platform/forms/Keys.h>
 #include <platform/controls/TCheckBox.h>
 
 #include <QPainter>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace kvtr {
@@ -27,6 +29,9 @@ public:
 
 protected:
     void nextCheckState() override { }
+    // The whole button takes the click, caption included, as a system radio button's window
+    // does (the caption is painted by the control, so Qt's own click area is the circle alone).
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void paintEvent(QPaintEvent* event) override
     {
         QRadioButton::paintEvent(event);
@@ -134,6 +139,48 @@ void TVxRadioButton::SetCtl3D(bool ctl3D)
 void TVxRadioButton::ButtonClicked()
 {
     SetChecked(true);
+}
+
+void TVxRadioButton::DefaultHandler(TMessage& message)
+{
+    if (message.Msg == BM_CLICK) {
+        ButtonClicked();
+        return;
+    }
+    TWinControl::DefaultHandler(message);
+}
+
+TVxRadioButton* TVxRadioButton::NextInGroup(bool goForward) const
+{
+    if (!Parent())
+        return nullptr;
+    std::vector<TVxRadioButton*> group;
+    for (TControl* sibling : Parent()->ControlList())
+        if (auto* radio = dynamic_cast<TVxRadioButton*>(sibling); radio && (radio == this || radio->CanFocus()))
+            group.push_back(radio);
+    const auto self = std::find(group.begin(), group.end(), this);
+    if (group.size() < 2 || self == group.end())
+        return nullptr;
+    const std::size_t at = static_cast<std::size_t>(self - group.begin());
+    return group[(at + (goForward ? 1 : group.size() - 1)) % group.size()];
+}
+
+void TVxRadioButton::KeyDown(Word& key, TShiftState shift)
+{
+    TWinControl::KeyDown(key, shift);
+    const bool forward = key == VK_DOWN || key == VK_RIGHT;
+    if ((!forward && key != VK_UP && key != VK_LEFT) || shift.Contains(ssCtrl) || shift.Contains(ssAlt))
+        return;
+    // An arrow key chooses the next (or previous) button of the group, wrapping: the focus
+    // moves there and the button is checked, as the dialog keys of the original toolkit do.
+    key = 0;
+    TVxRadioButton* next = NextInGroup(forward);
+    if (!next)
+        return;
+    TComponentGuard<TVxRadioButton> guard(next);
+    next->SetFocus();
+    if (guard && next->Focused())
+        next->ButtonClicked();
 }
 
 QWidget* TVxRadioButton::CreateWidget()

@@ -27,6 +27,8 @@ public:
 
     /// The button was clicked (by a person, or Perform'ed): checks it.
     virtual void ButtonClicked();
+    /// The arrow keys choose the next or previous button of the same parent.
+    void KeyDown(Word& key, TShiftState shift) override;
 
     /// Distance from the left edge at which the caption is painted, by font size in points.
     static int CaptionOffset(int fontSize);
@@ -36,6 +38,8 @@ public:
 protected:
     QWidget* CreateWidget() override;
     void InitWidget() override;
+    /// BM_CLICK checks the button, as a person's click does.
+    void DefaultHandler(TMessage& message) override;
     void TextChanged() override;
     void FontChanged() override;
     void ColorChanged() override;
@@ -50,6 +54,8 @@ protected:
 private:
     friend class TVxRadioGroup;
     void TurnSiblingsOff();
+    /// The next (or previous) radio button of the same parent that can take the focus, wrapping.
+    TVxRadioButton* NextInGroup(bool goForward) const;
 
     TAlignment m_alignment = taRightJustify;
     bool m_checked = false;

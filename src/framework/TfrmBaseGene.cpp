@@ -647,34 +647,66 @@ void TfrmBaseGene::pgOptionChange(TObject*)
     FocusFirstOnPage();
 }
 
+namespace {
+
+// The enabled window controls directly inside parent, lowest tab order first.
+std::vector<TWinControl*> EnabledByTabOrder(const TWinControl* parent)
+{
+    std::vector<TWinControl*> controls;
+    for (TControl* child : parent->ControlList())
+        if (auto* control = dynamic_cast<TWinControl*>(child); control && control->Enabled())
+            controls.push_back(control);
+    std::stable_sort(controls.begin(), controls.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return controls;
+}
+
+bool IsContainer(const TWinControl* control)
+{
+    return control->ControlStyle().Contains(csAcceptsControls) && control->ControlCount() > 0;
+}
+
+} // namespace
+
+TWinControl* TfrmBaseGene::PageFocusTarget(TWinControl* control, bool nested) const
+{
+    if (IsSelectPanel(control))
+        return PanelShowsRange(control) ? PanelBeginEdit(control) : PanelList(control);
+    if (!IsContainer(control))
+        return control->CanFocus() && (!nested || control->TabStop()) ? control : nullptr;
+    // A group box or panel takes no keys itself: the caret goes to its first control by the same
+    // rule (of a radio group, the chosen button: only that one is a tab stop).
+    for (TWinControl* child : EnabledByTabOrder(control))
+        if (TWinControl* target = PageFocusTarget(child, true); target && target->CanFocus())
+            return target;
+    return nullptr;
+}
+
 void TfrmBaseGene::FocusFirstOnPage()
 {
     TTabSheet* page = pgOption->ActivePage();
     if (!page)
         return;
-    std::vector<TWinControl*> candidates;
-    for (TControl* child : page->ControlList())
-        if (auto* control = dynamic_cast<TWinControl*>(child); control && control->Enabled())
-            candidates.push_back(control);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
-    for (TWinControl* control : candidates) {
-        TWinControl* target = control;
-        if (IsSelectPanel(control))
-            target = PanelShowsRange(control) ? PanelBeginEdit(control) : PanelList(control);
-        if (target && target->CanFocus()) {
+    for (TWinControl* control : EnabledByTabOrder(page))
+        if (TWinControl* target = PageFocusTarget(control, false); target && target->CanFocus()) {
             FocusControl(target);
             return;
         }
-    }
 }
 
 void TfrmBaseGene::pgOptionChanging(TObject*, bool& allowChange)
 {
-    if (!QuietMode)
-        return;
-    if (ActiveControl())
-        RunEventHandler(ActiveControl(), "OnExit");
+    // Every way of changing the page (tab click, Ctrl+Tab, Ctrl+PageDown, Enter on a page's
+    // last control) comes here: the active control's exit check runs quietly (only its error
+    // shows) and a refusal keeps the page.
+    ExitFailed = false;
+    QuietMode = true;
+    try {
+        if (ActiveControl())
+            RunEventHandler(ActiveControl(), "OnExit");
+    } catch (...) {
+        QuietMode = false;
+        throw;
+    }
     QuietMode = false;
     allowChange = !ExitFailed;
 }

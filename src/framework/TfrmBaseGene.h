@@ -332,6 +332,9 @@ private:
     void ReadHostParams(const Variant& params);
     bool Connect();
     void FocusFirstOnPage();
+    /// The control that takes the caret for control, a control of a page (nested: inside a
+    /// container of one, where only tab stops count); null when none can.
+    TWinControl* PageFocusTarget(TWinControl* control, bool nested) const;
     void HandleEnter(char& key);
     bool IsPageEndControl(TWinControl* control) const;
     void NextPage(bool goForward);

@@ -4,11 +4,13 @@
 #include <controls/TVxRadioButton.h>
 #include <controls/TVxRadioGroup.h>
 
+#include <platform/forms/Keys.h>
 #include <platform/graphics/TCanvas.h>
 #include <platform/controls/TGroupBox.h>
 #include <platform/controls/TRadioButton.h>
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 
 using namespace kvtr;
 
@@ -158,6 +160,38 @@ TEST_F(TVxRadioTest, PersonsClickChoosesTheButtonAndRunsTheGroupsClick)
 
     group->Items()->Add("c");
     EXPECT_EQ(GroupClicks, 1) << "rebuilding the buttons reports no click";
+}
+
+TEST_F(TVxRadioTest, AClickOnTheCaptionAndTheArrowKeysChooseAButton)
+{
+    TVxRadioGroup* group = NewGroup(2, {"a", "b", "c"}, 300, 47);
+    group->SetItemIndex(0);
+    ShowForm();
+    group->Buttons(0)->SetFocus();
+    GroupClicks = 0;
+
+    // A person's click lands on the caption, well right of the circle.
+    QWidget* second = group->Buttons(1)->Widget();
+    const QPointF onCaption(second->width() - 10, second->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, onCaption, second->mapToGlobal(onCaption), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, onCaption, second->mapToGlobal(onCaption), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(second, &press);
+    QApplication::sendEvent(second, &release);
+    EXPECT_EQ(group->ItemIndex(), 1) << "caption click";
+    EXPECT_EQ(GroupClicks, 1);
+
+    group->Buttons(1)->SetFocus();
+    struct Step {
+        Word key;
+        int index;
+    };
+    const Step steps[] = {{VK_DOWN, 2}, {VK_RIGHT, 0}, {VK_UP, 2}, {VK_LEFT, 1}};
+    for (const Step& step : steps) {
+        Form->SimulateKey(step.key);
+        EXPECT_EQ(group->ItemIndex(), step.index) << "key " << step.key;
+        EXPECT_EQ(Form->ActiveControl(), group->Buttons(step.index)) << "key " << step.key;
+    }
+    EXPECT_EQ(GroupClicks, 5);
 }
 
 TEST_F(TVxRadioTest, WhileReadingItemsAndIndexWaitForTheEndOfReading)

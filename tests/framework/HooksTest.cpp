@@ -4,6 +4,11 @@
 #include "platform/controls/TBitBtn.h"
 #include "platform/controls/TPageControl.h"
 
+#include <QMouseEvent>
+#include <QTabBar>
+
+#include <functional>
+
 using namespace kvtr;
 using namespace kvtr::test;
 
@@ -84,21 +89,47 @@ TEST_F(HooksTest, SettingTheListAgainRestoresColoursAndHandlers)
     EXPECT_EQ(OkRuns, 1) << "the button's own handler runs once, not through a chain of hooks";
 }
 
-TEST_F(HooksTest, PageChangeIsRefusedWhileTheActiveDateFieldIsBad)
+TEST_F(HooksTest, EveryWayOfChangingPageChecksTheActiveDateFieldFirst)
 {
     ShowForm();
-    ASSERT_EQ(frm->ActiveControl(), frm->me01);
-    frm->me01->SetText("2004/13/01");
-    frm->QuietMode = true;
-    bool allow = true;
-    frm->pgOptionChanging(frm->pgOption, allow);
-    EXPECT_FALSE(allow);
-    EXPECT_FALSE(frm->QuietMode);
-    EXPECT_EQ(Dialogs->Last().Text, "E000005") << "errors still show in quiet mode";
+    auto clickTab = [this](int tab) {
+        QTabBar* bar = frm->pgOption->Widget()->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        const QPoint at = bar->tabRect(tab).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QCoreApplication::sendEvent(bar, &release);
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Way ways[] = {
+        {"Ctrl+Tab", [this] { frm->SimulateKey(VK_TAB, TShiftState{ssCtrl}); }},
+        {"Ctrl+PageDown", [this] { frm->SimulateKey(VK_NEXT, TShiftState{ssCtrl}); }},
+        {"Enter on the page's last control", [this] { frm->SimulateKey(VK_RETURN); }},
+        {"tab click", [&] { clickTab(1); }},
+    };
+    frm->PageEndControls.push_back(frm->me01);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        frm->pgOption->SetActivePageIndex(0);
+        frm->me01->SetFocus();
+        ASSERT_EQ(frm->ActiveControl(), frm->me01);
+        frm->me01->SetText("2004/13/01");
+        Dialogs->Clear();
+        way.change();
+        EXPECT_EQ(frm->pgOption->ActivePage(), frm->tsOption1) << "a bad date keeps the page";
+        EXPECT_EQ(frm->ActiveControl(), frm->me01);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"E000005"}) << "the error shows once, in quiet mode too";
+        EXPECT_FALSE(frm->QuietMode);
 
-    frm->me01->SetText("2004/12/01");
-    frm->QuietMode = true;
-    allow = true;
-    frm->pgOptionChanging(frm->pgOption, allow);
-    EXPECT_TRUE(allow);
+        frm->me01->SetText("2004/12/01");
+        Dialogs->Clear();
+        way.change();
+        EXPECT_EQ(frm->pgOption->ActivePage(), frm->tsOption2) << "a good date lets the page change";
+        EXPECT_EQ(frm->ActiveControl(), frm->edPrintDate);
+        EXPECT_TRUE(Dialogs->Records().empty());
+    }
 }

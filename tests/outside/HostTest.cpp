@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -165,6 +166,33 @@ TEST_F(HostTest, PeriodicScriptQueuesTheScheduleTheRulesAndTheFirstRunsValues)
     EXPECT_EQ(job.DateRules.value_or(""), R"([1,"1\u0003me02\u0003Y\u0003-1\u00031\u00031\u00030\u0003D\u00032"])");
     EXPECT_NE(job.Values.find(R"(,"20241201",)"), std::string::npos) << job.Values;
     EXPECT_NE(job.Environment.find(R"("r",2,)"), std::string::npos) << job.Environment;
+}
+
+TEST_F(HostTest, AScriptsClickOnARadioButtonChoosesItAsAPersonsClickDoes)
+{
+    struct Case {
+        const char* script;
+        std::optional<int> mode; ///< of the queued job; none: nothing is queued
+        const char* runAt;
+    };
+    const Case cases[] = {
+        // The set time is required once its button is chosen: without one nothing goes out.
+        {"click rdoExceptTime\nclick btnOk\n", std::nullopt, ""},
+        {"click rdoExceptTime\nset edDate.Text 2030/01/02\nanswer dialog OK\nclick btnOk\n", 2, "2030-01-02"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = JobsIn(Home).size();
+        const HostRun run = RunHost({"--home", Home.Path(), "--script", Home.Write("radio.script", c.script)});
+        ASSERT_EQ(run.Exit, ExitOk) << c.script << run.Err;
+        const auto jobs = JobsIn(Home);
+        if (!c.mode) {
+            EXPECT_EQ(jobs.size(), before) << c.script << run.Out;
+            continue;
+        }
+        ASSERT_EQ(jobs.size(), before + 1) << c.script << run.Out;
+        EXPECT_EQ(jobs.back().GenMode, c.mode);
+        EXPECT_NE(jobs.back().RunAt.value_or("").find(c.runAt), std::string::npos) << jobs.back().RunAt.value_or("(none)");
+    }
 }
 
 TEST_F(HostTest, CancelSubmitsNothing)

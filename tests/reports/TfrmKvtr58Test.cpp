@@ -505,3 +505,27 @@ TEST_F(Kvtr58Test, ScheduleOnWaitsTheDirectActionsAndSendsTheReportKindInLowerCa
         Guard->Free();
     }
 }
+
+TEST_F(Kvtr58Test, TheCaretIsInTheItemPanelsBeginEditWhenTheFirstPageShows)
+{
+    ASSERT_TRUE(Open());
+    frm->Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(frm->ActiveControl(), frm->sp01->BeginEdit()) << "on opening: inside the group box, the panel's begin edit";
+
+    struct Step {
+        const char* what;
+        Word key;
+        TShiftState shift;
+        TWinControl* expected;
+    };
+    const Step steps[] = {
+        {"Ctrl+PageDown", VK_NEXT, TShiftState{ssCtrl}, frm->edPrintDate},
+        {"Ctrl+PageUp", VK_PRIOR, TShiftState{ssCtrl}, frm->sp01->BeginEdit()},
+        {"Tab after the page came back", VK_TAB, TShiftState{}, frm->sp01->FinalEdit()},
+    };
+    for (const Step& step : steps) {
+        frm->SimulateKey(step.key, step.shift);
+        EXPECT_EQ(frm->ActiveControl(), step.expected) << step.what;
+    }
+}

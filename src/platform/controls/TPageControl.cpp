@@ -376,6 +376,19 @@ QTabBar* TPageControl::TabBar() const
     return m_tabBar;
 }
 
+int TPageControl::TabCount() const
+{
+    return static_cast<int>(std::count_if(m_pages.begin(), m_pages.end(), [](const TTabSheet* page) { return page->TabVisible(); }));
+}
+
+TRect TPageControl::TabRect(int tabIndex) const
+{
+    if (!m_tabBar || tabIndex < 0 || tabIndex >= m_tabBar->count())
+        return TRect{};
+    const QRect r = m_tabBar->tabRect(tabIndex).translated(m_tabBar->pos());
+    return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
 void TPageControl::UpdateTabs()
 {
     if (!m_tabBar)

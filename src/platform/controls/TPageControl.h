@@ -58,6 +58,11 @@ public:
     const TDrawTabEvent& OnDrawTab() const { return m_onDrawTab; }
     void SetOnDrawTab(TDrawTabEvent handler) { m_onDrawTab = std::move(handler); }
 
+    /// The area of tab number tabIndex in the control's client coordinates (empty when none).
+    TRect TabRect(int tabIndex) const;
+    /// The number of tabs shown (pages whose tab is hidden have none).
+    int TabCount() const;
+
     void AlignControls(TRect& rect) override;
     bool WantsKey(Word key, TShiftState shift) const override;
     void KeyDown(Word& key, TShiftState shift) override;

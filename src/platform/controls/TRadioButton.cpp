@@ -89,6 +89,15 @@ void TRadioButton::PushChecked()
     }
 }
 
+void TRadioButton::DefaultHandler(TMessage& message)
+{
+    if (message.Msg == BM_CLICK) {
+        SetChecked(true);
+        return;
+    }
+    TWinControl::DefaultHandler(message);
+}
+
 void TRadioButton::SetChecked(bool checked)
 {
     if (m_checked == checked)

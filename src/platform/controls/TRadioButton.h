@@ -24,6 +24,8 @@ protected:
     QWidget* CreateWidget() override;
     void InitWidget() override;
     void TextChanged() override;
+    /// BM_CLICK checks the button, as a person's click does.
+    void DefaultHandler(TMessage& message) override;
 
 private:
     QRadioButton* Button() const;

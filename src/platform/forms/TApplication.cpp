@@ -14,10 +14,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWidget>
 
 #include <filesystem>
+#include <utility>
 
 namespace kvtr {
 
@@ -73,6 +75,8 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+            if (RefusedClick(event->type()))
+                return true;
             Mouse(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
             return false;
         case QEvent::Close:
@@ -95,6 +99,12 @@ public:
     }
 
 private:
+    /// The key event the layer is handing to the widgets itself.
+    QKeyEvent* m_delivering = nullptr;
+    /// A press whose focus move was refused is coming; its release is to be dropped.
+    bool m_refusePress = false;
+    bool m_refuseRelease = false;
+
     static TControl* Exact(QWidget* widget)
     {
         TControl* control = ControlRegistry::ControlFromWidget(widget);
@@ -111,8 +121,10 @@ private:
 
     bool Key(QWidget* widget, QKeyEvent* e)
     {
-        // Qt sends a key to the focus widget and then, when ignored, to its parents: only the
-        // first delivery runs the layer's key path.
+        // The layer delivers to the widgets itself what its key path leaves over (below); Qt's
+        // offers of that key to the widget's parents stay with the widgets.
+        if (e == m_delivering)
+            return false;
         if (widget != QApplication::focusWidget() && QApplication::focusWidget())
             return false;
         TWinControl* control = WinControlOf(widget);
@@ -127,22 +139,48 @@ private:
             typed.clear();
         const AnsiString original = typed;
         TComponentGuard<TWinControl> guard(control);
+        const QPointer<QWidget> alive(widget);
         bool consumed = false;
         try {
             consumed = form->HandleQtKey(control, key, shift, typed, release);
         } catch (...) {
             Application->HandleException(control);
+            e->accept();
             return true;
         }
-        if (consumed || !guard)
+        // An accepted key ends Qt's offers to the parents.
+        if (consumed || !guard) {
+            e->accept();
             return true;
+        }
         if (typed != original && !typed.empty()) {
             // A key-press handler changed the character: the widget gets the new one.
             QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, e->modifiers(), guard->ToScreenText(typed));
             Application->SendUnfiltered(widget, &replaced);
+            e->accept();
             return true;
         }
-        return false;
+        if (alive)
+            DeliverToWidgets(widget, e);
+        e->accept();
+        return true;
+    }
+
+    // Qt offers a key that the focus widget ignores to each of its parents in turn. The layer's
+    // key path has run once, for the control that has the focus; the parents are the form's
+    // own containers and must not run it again (a window the key opened and closed has moved
+    // Qt's focus meanwhile, so the parents cannot be told apart by the focus widget). So the
+    // widgets get the key here, Qt's parents included, and Qt's own offers end.
+    void DeliverToWidgets(QWidget* widget, QKeyEvent* e)
+    {
+        QKeyEvent* const outer = std::exchange(m_delivering, e);
+        try {
+            QCoreApplication::sendEvent(widget, e);
+        } catch (...) {
+            m_delivering = outer;
+            throw;
+        }
+        m_delivering = outer;
     }
 
     void FocusIn(QWidget* widget, QFocusEvent* e)
@@ -157,11 +195,29 @@ private:
         if (!form || form->IsDestroying() || !form->Active() || control == form->FocusedControl())
             return;
         TComponentGuard<TForm> guard(form);
+        const bool byPress = reason == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+        bool refused = false;
         try {
-            form->SetFocusedControl(control);
+            refused = !form->SetFocusedControl(control);
         } catch (...) {
+            refused = true;
             Application->HandleException(control);
         }
+        // Qt moves the focus on a press before it delivers the press. When the old control's
+        // exit check kept the focus (or an exit handler failed), the press that asked for the move
+        // is cancelled, and so is its release: the click changes nothing.
+        if (byPress)
+            m_refusePress = refused || !guard || form->FocusedControl() != control;
+    }
+
+    // The press (and the rest of the click) that a refused focus move cancels. A second press
+    // soon after at the same place comes as a double click: it is a press of its own.
+    bool RefusedClick(QEvent::Type type)
+    {
+        if (type == QEvent::MouseButtonRelease)
+            return std::exchange(m_refuseRelease, false);
+        m_refuseRelease = std::exchange(m_refusePress, false);
+        return m_refuseRelease;
     }
 
     void Mouse(QWidget* widget, QMouseEvent* e)
@@ -175,8 +231,13 @@ private:
                 control->MouseDown(MouseButton(e->button()), MouseShift(e), p.x(), p.y());
             else if (e->type() == QEvent::MouseButtonRelease)
                 control->MouseUp(MouseButton(e->button()), MouseShift(e), p.x(), p.y());
-            else if (e->button() == Qt::LeftButton)
+            else if (e->button() != Qt::LeftButton)
+                return;
+            else if (control->ControlStyle().Contains(csDoubleClicks))
                 control->DblClick();
+            else
+                // A control that takes no double clicks (a check box) gets a second press.
+                control->MouseDown(mbLeft, MouseShift(e), p.x(), p.y());
         } catch (...) {
             Application->HandleException(control);
         }

@@ -620,6 +620,9 @@ void TControl::DefaultHandler(TMessage& message)
     case WM_MOUSEMOVE:
         MouseMove(shift, x, y);
         break;
+    case BM_CLICK:
+        Click();
+        break;
     case WM_SETTEXT:
         SetControlText(message.LParam ? AnsiString(reinterpret_cast<const char*>(message.LParam)) : AnsiString());
         message.Result = 1;

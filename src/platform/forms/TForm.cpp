@@ -407,6 +407,10 @@ void TForm::SetVisible(bool visible)
         ApplyPosition();
         CreateHandle();
         QWidget* w = Widget();
+        // A modal form's window is modal from its first showing: making it modal later means
+        // hiding and showing it again, and a window mapped twice in a row may stay unpainted.
+        if (m_modal && w->windowModality() != Qt::ApplicationModal)
+            w->setWindowModality(Qt::ApplicationModal);
         if (m_windowState == wsMinimized)
             w->showMinimized();
         else if (m_windowState == wsMaximized)

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,22 @@ TEST_F(FocusTest, FocusTheLayerSetsItselfIsNotRunTwice)
     QCoreApplication::sendEvent(edit2->Widget(), &programmatic);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(form->ActiveControl(), edit1);
+}
+
+TEST_F(FocusTest, AKeyRunsTheKeyPathOnceThoughQtOffersItToEveryParent)
+{
+    form->SetKeyPreview(true);
+    int formKeys = 0;
+    int controlKeys = 0;
+    form->SetOnKeyDown(TKeyEvent([&](TObject*, Word& key, TShiftState) { formKeys += key == VK_F2; }));
+    edit2->SetOnKeyDown(TKeyEvent([&](TObject*, Word& key, TShiftState) { controlKeys += key == VK_F2; }));
+    ShowAndClearLog();
+    edit2->SetFocus();
+    // The widget ignores F2, so Qt offers the same event to groupC, panelB and the form in turn.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit2->Widget(), &press);
+    EXPECT_EQ(formKeys, 1) << "the form's key preview";
+    EXPECT_EQ(controlKeys, 1) << "the control that has the focus";
 }
 
 TEST_F(FocusTest, RemovingTheFocusedControlLeavesNoDanglingFocus)
