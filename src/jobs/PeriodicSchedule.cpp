@@ -279,10 +279,10 @@ std::vector<RunMoment> ComingRuns(const PeriodicSchedule& schedule, const RunMom
     return runs;
 }
 
-std::optional<DateRule> ParseDateRule(const std::string& text)
+std::optional<MovingDateRule> ParseMovingDateRule(const std::string& text)
 {
     const std::vector<std::string> fields = SplitFields(text);
-    DateRule rule;
+    MovingDateRule rule;
     if (fields[0] == "1" && fields.size() >= 8) {
         rule.Name = fields[1];
         rule.Start = LineAt(fields, 2);
@@ -324,7 +324,7 @@ std::string RuleDate(const std::string& runDay, const DateRuleLine& line, bool y
     return ShiftDays(week, line.Anchor == "1" ? 1 - weekday : 7 - weekday);
 }
 
-MovingValue MovingDateValue(const DateRule& rule, const std::string& runDay)
+MovingValue MovingDateValue(const MovingDateRule& rule, const std::string& runDay)
 {
     MovingValue value;
     if (rule.Start.Moves)

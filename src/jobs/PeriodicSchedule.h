@@ -89,7 +89,7 @@ struct DateRuleLine {
 /// The rule of one date condition, read from its text (fields separated by the character 3): an
 /// edit's rule "1", name, line, "D"/"M", row; a date range panel's rule "0", name, start line,
 /// end line, "D"/"M", row.
-struct DateRule {
+struct MovingDateRule {
     bool Panel = false;
     std::string Name;
     DateRuleLine Start;
@@ -102,7 +102,7 @@ struct DateRule {
 };
 
 /// The rule a text holds; nothing when it is not a rule text.
-std::optional<DateRule> ParseDateRule(const std::string& text);
+std::optional<MovingDateRule> ParseMovingDateRule(const std::string& text);
 
 /// The value a rule line gives a condition on the run day (YYYYMMDD): YYYYMMDD, or YYYYMM for a
 /// year-month condition; empty when the run day is not a date. Throws std::invalid_argument when
@@ -115,6 +115,6 @@ struct MovingValue {
     std::optional<std::string> Start;
     std::optional<std::string> End;
 };
-MovingValue MovingDateValue(const DateRule& rule, const std::string& runDay);
+MovingValue MovingDateValue(const MovingDateRule& rule, const std::string& runDay);
 
 } // namespace kvtr

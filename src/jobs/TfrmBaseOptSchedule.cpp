@@ -485,9 +485,9 @@ void TfrmBaseOpt::AppendSchedule()
 std::vector<AnsiString> TfrmBaseOpt::ComingRunLines(int count)
 {
     std::vector<AnsiString> lines;
-    std::vector<std::pair<AnsiString, DateRule>> moving;
+    std::vector<std::pair<AnsiString, MovingDateRule>> moving;
     for (std::size_t i = 0; i < DateRules.size(); ++i)
-        if (const auto rule = ParseDateRule(DateRules[i]); rule && (rule->Start.Moves || (rule->Panel && rule->End.Moves)))
+        if (const auto rule = ParseMovingDateRule(DateRules[i]); rule && (rule->Start.Moves || (rule->Panel && rule->End.Moves)))
             moving.emplace_back(cbocondition->Items()->Get(static_cast<int>(i)), *rule);
     for (const RunMoment& run : ComingRuns(ScheduleOnPage(), NowMoment(), count)) {
         AnsiString line = IsoDate(run.Date) + " " + TwoDigits(run.Hour) + ":" + TwoDigits(run.Minute);

@@ -25,6 +25,11 @@ public:
         });
         AddMethod("ErrorDescript", [this](std::vector<Variant>&) { return Variant(Description); });
         AddMethod("SQLType", [](std::vector<Variant>&) { return Variant(1); });
+        // The scheme list loads when the form shows: no schemes stored.
+        AddMethod("LoadTable", [](std::vector<Variant>&) { return Variant(); });
+        AddMethod("AS_GetRecords", [](std::vector<Variant>&) {
+            return VarArrayOf({VarArrayOf({Variant("NCONDITION")}), VarArrayCreate(0, -1)});
+        });
         AddMethod("GetPower", [this](std::vector<Variant>& args) {
             PowerKeys.push_back(args.at(0));
             return VarArrayOf({Variant("KVTR58"), Variant("A,Y,Y,YYYYYYYY,,"), Variant(""), Variant(""),

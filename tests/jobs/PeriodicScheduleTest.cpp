@@ -165,7 +165,7 @@ TEST(PeriodicScheduleTest, RuleDateMovesTheRunDayAsTheDateRulesDo)
 
 TEST(PeriodicScheduleTest, RuleTextsAreReadAndGiveTheValuesOfARunDay)
 {
-    const auto edit = ParseDateRule("1\x03me02\x03Y\x03-1\x03" "1\x03" "1\x03" "0\x03" "D\x03" "2");
+    const auto edit = ParseMovingDateRule("1\x03me02\x03Y\x03-1\x03" "1\x03" "1\x03" "0\x03" "D\x03" "2");
     ASSERT_TRUE(edit);
     EXPECT_FALSE(edit->Panel);
     EXPECT_EQ(edit->Name, "me02");
@@ -174,7 +174,7 @@ TEST(PeriodicScheduleTest, RuleTextsAreReadAndGiveTheValuesOfARunDay)
     EXPECT_EQ(single.Start, "20250101");
     EXPECT_FALSE(single.End);
 
-    const auto panel = ParseDateRule("0\x03sp09\x03Y\x03-1\x03" "1\x03" "1\x03" "0\x03N\x03" "0\x03" "0\x03" "0\x03"
+    const auto panel = ParseMovingDateRule("0\x03sp09\x03Y\x03-1\x03" "1\x03" "1\x03" "0\x03N\x03" "0\x03" "0\x03" "0\x03"
                                      "0\x03M\x03" "5\x03" "5");
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->Panel);
@@ -184,11 +184,11 @@ TEST(PeriodicScheduleTest, RuleTextsAreReadAndGiveTheValuesOfARunDay)
     EXPECT_EQ(range.Start, "202501");
     EXPECT_FALSE(range.End) << "the end does not move";
 
-    const auto still = ParseDateRule("1\x03me02\x03N\x03" "0\x03" "0\x03" "0\x03" "0\x03" "D");
+    const auto still = ParseMovingDateRule("1\x03me02\x03N\x03" "0\x03" "0\x03" "0\x03" "0\x03" "D");
     ASSERT_TRUE(still);
     EXPECT_EQ(still->Row, 0);
     EXPECT_FALSE(MovingDateValue(*still, "20250201").Start);
 
     for (const char* bad : {"", "1\x03me02", "2\x03x\x03Y\x03" "0\x03" "0\x03" "0\x03" "0\x03" "D", "0\x03sp\x03Y"})
-        EXPECT_FALSE(ParseDateRule(bad)) << "not a rule: " << bad;
+        EXPECT_FALSE(ParseMovingDateRule(bad)) << "not a rule: " << bad;
 }

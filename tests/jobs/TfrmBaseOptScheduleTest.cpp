@@ -571,7 +571,7 @@ TEST_F(ScheduleTest, AnyTextInTheScheduleFieldsIsReadOrRefusedNeverSentAsGarbage
                 }
                 const std::string runTime = Sent()[3][1].ToString();
                 EXPECT_EQ(runTime.size(), 5u) << where << ": " << runTime;
-                EXPECT_TRUE(ParseDateRule(Sent()[4][1].ToString())) << where;
+                EXPECT_TRUE(ParseMovingDateRule(Sent()[4][1].ToString())) << where;
             }
         }
     }
