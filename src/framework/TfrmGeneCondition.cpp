@@ -22,17 +22,6 @@ namespace {
 /// The colour of a field that must be filled.
 constexpr TColor RequiredColour = 11534335;
 
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* caption, int left, int top)
-{
-    auto* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetCaption(caption);
-    label->SetAutoSize(true);
-    label->SetLeft(left);
-    label->SetTop(top);
-    return label;
-}
-
 TComboBox* MakeList(TComponent* owner, TWinControl* parent, const char* name, std::initializer_list<const char*> items,
                     int left, int top, int width)
 {
@@ -116,7 +105,7 @@ void TfrmGeneCondition::CreateDateFields()
 {
     gbDateFields = Make<TGroupBox>(this, this, "gbDateFields", 8, 36, 404, 132);
     gbDateFields->SetCaption("日期字段");
-    lblPeriod13 = MakeLabel(this, gbDateFields, "      条件", 8, 22);
+    lblPeriod13 = MakeLabel(this, gbDateFields, "lblPeriod13", "      条件", 8, 22);
     lblPeriod13->SetName("lblPeriod13");
     cbodatecondition = MakeList(this, gbDateFields, "cbodatecondition", {}, 70, 18, 220);
     pnEdit = Make<TPanel>(this, gbDateFields, "pnEdit", 4, 46, 396, 32);
@@ -160,12 +149,12 @@ void TfrmGeneCondition::CreateRuleLine(TWinControl* parent, RuleLine& line, cons
 {
     line.Check = Make<TBitCheckBox>(this, parent, names[0], 4, top + 2, 82, 17);
     line.Check->SetCaption(caption);
-    MakeLabel(this, parent, "=预定运行日", 88, top + 4);
+    MakeLabel(this, parent, "", "=预定运行日", 88, top + 4);
     line.Amount = MakeSpin(this, parent, names[1], 99, 3, 166, top);
     line.Unit = MakeList(this, parent, names[2], {"周", "月"}, 214, top, 44);
     line.Anchor = MakeList(this, parent, names[3], {"加/减", "第一天", "最后一天"}, 262, top, 76);
     line.Days = MakeSpin(this, parent, names[4], 999, 4, 342, top);
-    MakeLabel(this, parent, "天", 398, top + 4);
+    MakeLabel(this, parent, "", "天", 398, top + 4);
     for (TControl* input : std::initializer_list<TControl*>{line.Amount, line.Unit, line.Anchor, line.Days})
         input->SetEnabled(false);
 }

@@ -32,18 +32,6 @@ namespace kvtr {
 
 namespace {
 
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* name, const char* caption, int left, int top)
-{
-    auto* label = new TLabel(owner);
-    label->SetName(name);
-    label->SetParent(parent);
-    label->SetCaption(caption);
-    label->SetAutoSize(true);
-    label->SetLeft(left);
-    label->SetTop(top);
-    return label;
-}
-
 // A panel without caption or bevel that holds one line of controls.
 TPanel* MakePlainPanel(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
 {

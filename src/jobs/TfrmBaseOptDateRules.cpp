@@ -36,18 +36,6 @@ AnsiString FieldOf(const std::vector<AnsiString>& fields, std::size_t at)
     return at < fields.size() ? fields[at] : AnsiString();
 }
 
-TLabel* RuleLabel(TComponent* owner, TWinControl* parent, const AnsiString& name, const char* caption, int left, int top)
-{
-    auto* label = new TLabel(owner);
-    label->SetName(name);
-    label->SetParent(parent);
-    label->SetCaption(caption);
-    label->SetAutoSize(true);
-    label->SetLeft(left);
-    label->SetTop(top);
-    return label;
-}
-
 struct RuleLineControls {
     TCheckBox** Moves;
     const char* MovesName;
@@ -69,7 +57,7 @@ void MakeRuleLine(TComponent* owner, TWinControl* parent, const RuleLineControls
     // The labels take the suffix of the line's amount edit (seDay1, seDay_B1, seDay_E1) in their
     // names, so that language files reach them.
     const AnsiString suffix = AnsiString(line.AmountName).substr(5);
-    RuleLabel(owner, parent, "lblRunDay" + suffix, "=预定运行日", 102, top + 2);
+    MakeLabel(owner, parent, ("lblRunDay" + suffix).c_str(), "=预定运行日", 102, top + 2);
     *line.Amount = Make<TVxSpinEdit>(owner, parent, line.AmountName, 184, top - 2, 40, 21);
     (*line.Amount)->SetMinValue(-99);
     (*line.Amount)->SetMaxValue(99);
@@ -78,7 +66,7 @@ void MakeRuleLine(TComponent* owner, TWinControl* parent, const RuleLineControls
     *line.Days = Make<TVxSpinEdit>(owner, parent, line.DaysName, 348, top - 2, 42, 21);
     (*line.Days)->SetMinValue(-999);
     (*line.Days)->SetMaxValue(999);
-    RuleLabel(owner, parent, "lblDayUnit" + suffix, "天", 392, top + 2);
+    MakeLabel(owner, parent, ("lblDayUnit" + suffix).c_str(), "天", 392, top + 2);
     for (TComboBox* combo : {*line.Unit, *line.Anchor})
         combo->SetStyle(csDropDownList);
     for (const char* item : {"周", "月"})
@@ -93,7 +81,7 @@ void MakeRuleLine(TComponent* owner, TWinControl* parent, const RuleLineControls
 
 void TfrmBaseOpt::CreateDateRuleControls()
 {
-    RuleLabel(this, gbDynamicFields, "lblRuleCondition", "   条件:", 4, 20);
+    MakeLabel(this, gbDynamicFields, "lblRuleCondition", "   条件:", 4, 20);
     cbocondition = Make<TComboBox>(this, gbDynamicFields, "cbocondition", 52, 16, 200, 21);
     cbocondition->SetStyle(csDropDownList);
     pnEdit = Make<TPanel>(this, gbDynamicFields, "pnEdit", 8, 42, 406, 24);

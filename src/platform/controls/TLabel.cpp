@@ -204,4 +204,14 @@ void TLabel::SetShowAccelChar(bool show)
     Invalidate();
 }
 
+TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* name, const char* caption, int left, int top)
+{
+    auto* label = Make<TLabel>(owner, parent, name);
+    label->SetCaption(caption);
+    label->SetAutoSize(true);
+    label->SetLeft(left);
+    label->SetTop(top);
+    return label;
+}
+
 } // namespace kvtr

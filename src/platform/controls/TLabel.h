@@ -64,4 +64,8 @@ private:
     QPainter* m_painter = nullptr;
 };
 
+/// An auto-sized label with caption at (left, top) on parent, named name (empty: unnamed): how
+/// forms build the labels they were designed with.
+KVTR_API TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* name, const char* caption, int left, int top);
+
 } // namespace kvtr
