@@ -72,7 +72,8 @@ TVXForm::~TVXForm() = default;
 
 void TVXForm::FormCreate(TObject*)
 {
-    Converted = false;
+    // Converted starts false; it is not cleared here, because the create event runs after the
+    // constructor, and a form may convert its texts there (the scheme dialog does).
     TranslateOnShow = true;
     const bool english = InterfaceCodePage() == "437";
     for (TComponent* component : std::vector<TComponent*>(ComponentList()))

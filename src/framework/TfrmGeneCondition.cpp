@@ -106,7 +106,6 @@ void TfrmGeneCondition::CreateDateFields()
     gbDateFields = Make<TGroupBox>(this, this, "gbDateFields", 8, 36, 404, 132);
     gbDateFields->SetCaption("日期字段");
     lblPeriod13 = MakeLabel(this, gbDateFields, "lblPeriod13", "      条件", 8, 22);
-    lblPeriod13->SetName("lblPeriod13");
     cbodatecondition = MakeList(this, gbDateFields, "cbodatecondition", {}, 70, 18, 220);
     pnEdit = Make<TPanel>(this, gbDateFields, "pnEdit", 4, 46, 396, 32);
     pnSp = Make<TPanel>(this, gbDateFields, "pnSp", 4, 46, 396, 60);
@@ -149,12 +148,15 @@ void TfrmGeneCondition::CreateRuleLine(TWinControl* parent, RuleLine& line, cons
 {
     line.Check = Make<TBitCheckBox>(this, parent, names[0], 4, top + 2, 82, 17);
     line.Check->SetCaption(caption);
-    MakeLabel(this, parent, "", "=预定运行日", 88, top + 4);
+    // The labels take the suffix of the line's amount edit (seSetDay1, seSetDay_B1, seSetDay_E1)
+    // in their names, so that language files reach them.
+    const AnsiString suffix = AnsiString(names[1]).substr(8);
+    MakeLabel(this, parent, ("lblRunDay" + suffix).c_str(), "=预定运行日", 88, top + 4);
     line.Amount = MakeSpin(this, parent, names[1], 99, 3, 166, top);
     line.Unit = MakeList(this, parent, names[2], {"周", "月"}, 214, top, 44);
     line.Anchor = MakeList(this, parent, names[3], {"加/减", "第一天", "最后一天"}, 262, top, 76);
     line.Days = MakeSpin(this, parent, names[4], 999, 4, 342, top);
-    MakeLabel(this, parent, "", "天", 398, top + 4);
+    MakeLabel(this, parent, ("lblDayUnit" + suffix).c_str(), "天", 398, top + 4);
     for (TControl* input : std::initializer_list<TControl*>{line.Amount, line.Unit, line.Anchor, line.Days})
         input->SetEnabled(false);
 }

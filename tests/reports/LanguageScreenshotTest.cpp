@@ -1,7 +1,8 @@
 // The cost report form in each interface language, on a Simplified and a Traditional Chinese
 // machine: every caption the language files give shows as written there, no caption is left in
-// another language, and a picture of the form is saved (into KVTR_SCREENSHOT_DIR when set).
+// another language (nor in the scheme dialog), and a picture of the form is saved (into KVTR_SCREENSHOT_DIR when set).
 
+#include "framework/TfrmGeneCondition.h"
 #include "jobs/JobsTestSupport.h"
 
 #include "platform/classes/TStrings.h"
@@ -110,12 +111,12 @@ protected:
     }
     // Every Caption the form's language files give shows as the file writes it; the file of a
     // descendant class wins over its ancestors'.
-    void ExpectFileTextsShown()
+    void ExpectFileTextsShown(TComponent* form, std::initializer_list<const char*> sections)
     {
         std::vector<TComponent*> all;
-        CollectComponents(frm, all);
+        CollectComponents(form, all);
         std::map<TComponent*, std::string> expected;
-        for (const char* section : {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmKvtr58"}) {
+        for (const char* section : sections) {
             pugi::xml_document document;
             ASSERT_TRUE(document.load_file((m_folder / (std::string(section) + ".Lng")).c_str())) << section;
             for (const pugi::xpath_node& found : document.select_nodes("/*/*[@Caption]")) {
@@ -133,10 +134,10 @@ protected:
             EXPECT_EQ(WideToUtf8(ScreenText(component, GetStrProp(component, "Caption"))), caption) << component->Name();
     }
     // No caption, item or column title on the form is written in another language.
-    void ExpectOneLanguage(const char* language)
+    void ExpectOneLanguage(TComponent* form, const char* language)
     {
         std::vector<TComponent*> all;
-        CollectComponents(frm, all);
+        CollectComponents(form, all);
         for (TComponent* component : all) {
             std::vector<AnsiString> texts;
             if (PropertyKind(component, "Caption") == TTypeKind::String && !CaptionHidden(component))
@@ -180,8 +181,19 @@ TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditiona
         ASSERT_TRUE(Open());
         frm->Show();
         Application->ProcessMessages();
-        ExpectFileTextsShown();
-        ExpectOneLanguage(setting.language);
+        ExpectFileTextsShown(frm, {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmKvtr58"});
+        ExpectOneLanguage(frm, setting.language);
         SavePicture(setting);
+
+        // The scheme dialog that saving a scheme opens speaks the same language.
+        bool asked = false;
+        Dialogs->Act([&](TForm& form) {
+            asked = true;
+            ExpectFileTextsShown(&form, {"TfrmGeneCondition"});
+            ExpectOneLanguage(&form, setting.language);
+            dynamic_cast<TfrmGeneCondition&>(form).btnCancel->Click();
+        });
+        frm->btnInsert->Click();
+        EXPECT_TRUE(asked) << "the scheme dialog did not open";
     }
 }
