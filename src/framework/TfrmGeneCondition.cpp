@@ -35,7 +35,7 @@ TComboBox* MakeList(TComponent* owner, TWinControl* parent, const char* name, st
 
 TVxSpinEdit* MakeSpin(TComponent* owner, TWinControl* parent, const char* name, int limit, int maxLength, int left, int top)
 {
-    auto* spin = Make<TVxSpinEdit>(owner, parent, name, left, top, maxLength == 3 ? 44 : 52, 21);
+    auto* spin = Make<TVxSpinEdit>(owner, parent, name, left, top, maxLength == 3 ? 44 : 48, 21);
     spin->SetMinValue(-limit);
     spin->SetMaxValue(limit);
     spin->SetMaxLength(maxLength);
@@ -82,8 +82,11 @@ void TfrmGeneCondition::CreateControls()
 {
     lblCondition = Make<TDBLabel>(this, this, "lblCondition");
     lblCondition->SetCaption("         方案名");
-    lblCondition->SetLeft(8);
-    lblCondition->SetTop(12);
+    // Right-aligned against the edit, so that a longer caption (another language) never runs
+    // under it.
+    lblCondition->SetAutoSize(false);
+    lblCondition->SetAlignment(taRightJustify);
+    lblCondition->SetBounds(0, 12, 92, 17);
     edConName = Make<TEdit>(this, this, "edConName", 96, 8, 180, 21);
     edConName->SetMaxLength(20);
     edConName->SetColor(RequiredColour);
@@ -92,10 +95,13 @@ void TfrmGeneCondition::CreateControls()
     CreateDateFields();
     WireRules();
 
-    btnOk = Make<TBitBtn>(this, this, "btnOk", 250, 176, 75, 25);
+    // The buttons sit on the bottom of the client area, the date fields fill the space above.
+    const int buttonTop = ClientHeight() - 33;
+    gbDateFields->SetHeight(buttonTop - 6 - gbDateFields->Top());
+    btnOk = Make<TBitBtn>(this, this, "btnOk", 250, buttonTop, 75, 25);
     btnOk->SetCaption("确定");
     btnOk->SetOnClick(TNotifyEvent(this, &TfrmGeneCondition::btnOkClick));
-    btnCancel = Make<TBitBtn>(this, this, "btnCancel", 335, 176, 75, 25);
+    btnCancel = Make<TBitBtn>(this, this, "btnCancel", 335, buttonTop, 75, 25);
     btnCancel->SetCaption("取消");
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);
@@ -103,12 +109,12 @@ void TfrmGeneCondition::CreateControls()
 
 void TfrmGeneCondition::CreateDateFields()
 {
-    gbDateFields = Make<TGroupBox>(this, this, "gbDateFields", 8, 36, 404, 132);
+    gbDateFields = Make<TGroupBox>(this, this, "gbDateFields", 8, 34, 404, 112);
     gbDateFields->SetCaption("日期字段");
     lblPeriod13 = MakeLabel(this, gbDateFields, "lblPeriod13", "      条件", 8, 22);
     cbodatecondition = MakeList(this, gbDateFields, "cbodatecondition", {}, 70, 18, 220);
-    pnEdit = Make<TPanel>(this, gbDateFields, "pnEdit", 4, 46, 396, 32);
-    pnSp = Make<TPanel>(this, gbDateFields, "pnSp", 4, 46, 396, 60);
+    pnEdit = Make<TPanel>(this, gbDateFields, "pnEdit", 4, 42, 396, 32);
+    pnSp = Make<TPanel>(this, gbDateFields, "pnSp", 4, 42, 396, 58);
     for (TPanel* panel : {pnEdit, pnSp}) {
         panel->SetCaption("");
         panel->SetBevelOuter(bvNone);
@@ -146,17 +152,18 @@ void TfrmGeneCondition::WireRules()
 
 void TfrmGeneCondition::CreateRuleLine(TWinControl* parent, RuleLine& line, const char* names[5], const char* caption, int top)
 {
-    line.Check = Make<TBitCheckBox>(this, parent, names[0], 4, top + 2, 82, 17);
+    // One line of 396 pixels, the day unit's label included (also in English).
+    line.Check = Make<TBitCheckBox>(this, parent, names[0], 4, top + 2, 76, 17);
     line.Check->SetCaption(caption);
     // The labels take the suffix of the line's amount edit (seSetDay1, seSetDay_B1, seSetDay_E1)
     // in their names, so that language files reach them.
     const AnsiString suffix = AnsiString(names[1]).substr(8);
-    MakeLabel(this, parent, ("lblRunDay" + suffix).c_str(), "=预定运行日", 88, top + 4);
-    line.Amount = MakeSpin(this, parent, names[1], 99, 3, 166, top);
-    line.Unit = MakeList(this, parent, names[2], {"周", "月"}, 214, top, 44);
-    line.Anchor = MakeList(this, parent, names[3], {"加/减", "第一天", "最后一天"}, 262, top, 76);
-    line.Days = MakeSpin(this, parent, names[4], 999, 4, 342, top);
-    MakeLabel(this, parent, ("lblDayUnit" + suffix).c_str(), "天", 398, top + 4);
+    MakeLabel(this, parent, ("lblRunDay" + suffix).c_str(), "=预定运行日", 82, top + 4);
+    line.Amount = MakeSpin(this, parent, names[1], 99, 3, 156, top);
+    line.Unit = MakeList(this, parent, names[2], {"周", "月"}, 202, top, 40);
+    line.Anchor = MakeList(this, parent, names[3], {"加/减", "第一天", "最后一天"}, 244, top, 70);
+    line.Days = MakeSpin(this, parent, names[4], 999, 4, 316, top);
+    MakeLabel(this, parent, ("lblDayUnit" + suffix).c_str(), "天", 366, top + 4);
     for (TControl* input : std::initializer_list<TControl*>{line.Amount, line.Unit, line.Anchor, line.Days})
         input->SetEnabled(false);
 }

@@ -8,6 +8,7 @@
 #include "controls/TYenCheckBox.h"
 #include "controls/TYenListView.h"
 #include "controls/TYenMaskEdit.h"
+#include "framework/TfrmGeneCondition.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/forms/Keys.h"
 #include "platform/controls/TComboBox.h"
@@ -19,6 +20,7 @@
 #include "platform/controls/TPanel.h"
 #include "platform/controls/TSpeedButton.h"
 #include "platform/controls/TTabSheet.h"
+#include "platform/controls/TToolButton.h"
 #include "platform/forms/TApplication.h"
 #include "reports/TfrmKvtr58.h"
 
@@ -406,6 +408,25 @@ TEST_F(Kvtr58Test, EveryControlFitsItsPageAndItsGroupAtTheDesignSize)
     // The item panel's list mode and its range mode share the panel's size.
     frm->sp01->ChoiceBox()->Click();
     EXPECT_EQ(Outsiders(frm->sp01), std::vector<std::string>()) << "list mode";
+}
+
+TEST_F(Kvtr58Test, TheSchemeDialogHoldsEveryControlInsideItsWindow)
+{
+    ASSERT_TRUE(Open());
+    frm->Show();
+    bool asked = false;
+    Dialogs->Act([&asked](TForm& form) {
+        asked = true;
+        auto& dialog = dynamic_cast<TfrmGeneCondition&>(form);
+        EXPECT_EQ(Outsiders(&dialog), std::vector<std::string>());
+        // The range rule lines are hidden for this form's date conditions but must fit as well.
+        EXPECT_EQ(Outsiders(dialog.pnSp), std::vector<std::string>());
+        EXPECT_LE(dialog.pnSp->Top() + dialog.pnSp->Height(), dialog.gbDateFields->Height() - 2);
+        EXPECT_LE(dialog.lblCondition->Left() + dialog.lblCondition->Width(), dialog.edConName->Left());
+        dialog.btnCancel->Click();
+    });
+    frm->btnInsert->Click();
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(Kvtr58Test, ItemListShowsThreeChosenRowsBesideItsThreeButtons)
