@@ -8,7 +8,18 @@
 #include "platform/controls/TStringGrid.h"
 #include "platform/forms/Keys.h"
 
+#include "infra/LibStrs.h"
+#include "jobs/PortalUsers.h"
+#include "jobs/TfrmPortalUser.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <QProcess>
+#include <QTcpServer>
+
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 using namespace kvtr;
 using namespace kvtr::test;
@@ -195,4 +206,142 @@ TEST_F(NotifyTest, PortalSettingsAreReadAtEveryPressAndChooseTheTypeLine)
     EditList([](TfrmNotify& d) { d.SetModalResult(mrCancel); });
     EXPECT_EQ(frm->PortalEnabled, "Y");
     EXPECT_EQ(frm->PortalAddress, "http://127.0.0.1:1/ws");
+}
+
+namespace {
+
+/// The portal stand-in kvtrportal, started on a free port for one test and stopped after it.
+class PortalStandIn {
+public:
+    explicit PortalStandIn(const QStringList& args)
+    {
+        const char* bin = std::getenv("KVTR_BIN_DIR");
+        m_process.start(QString::fromLocal8Bit(bin ? bin : ".") + "/kvtrportal", QStringList{"--port", "0"} + args);
+        if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000))
+            return;
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line.startsWith("port "))
+            Address = "http://127.0.0.1:" + line.mid(5).toStdString() + "/portal/ws";
+    }
+    ~PortalStandIn()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    std::string Address;
+
+private:
+    QProcess m_process;
+};
+
+/// A port on which nothing listens: a server is opened on a free port and closed again.
+std::string ClosedPortAddress()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return "http://127.0.0.1:" + std::to_string(port) + "/portal/ws";
+}
+
+const char* OkReply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><Status code=\"0\" Description=\"\"/><Records>"
+                      "<Record><Field name=\"Id\" value=\"P&amp;1\"/><Field name=\"Name\" value=\"O&apos;Hara &lt;&quot;q&quot;&gt;\"/></Record>"
+                      "<Record><Field name=\"Name\" value=\"\xe6\x9e\x97\xe6\x99\x93\xe5\xb2\x9a\"/><Field name=\"Id\" value=\"LIN01\"/></Record>"
+                      "</Records></Response>";
+
+class PortalNotifyTest : public NotifyTest {
+protected:
+    /// Configures the portal at address and presses F2 in row 1 of an emptied list; the portal
+    /// users dialog, when it comes, is answered by pick. Returns the list after OK.
+    std::string PickFromPortal(const std::string& address, std::function<void(TForm&)> pick)
+    {
+        Host->Counter->QueryAnswers[PortalSwitch] = UserRow("Y", "", "", "");
+        Host->Counter->QueryAnswers[PortalAddressSql] = UserRow(address.c_str(), "", "", "");
+        EditList([&](TfrmNotify& d) {
+            if (pick)
+                Dialogs->Act(pick);
+            d.SimulateKey(VK_F2);
+            Ok(d);
+        });
+        return frm->NotifyText;
+    }
+    /// The texts of the message dialogs shown, in order.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& record : Dialogs->Records())
+            if (record.IsMessage)
+                texts.push_back(record.Text);
+        return texts;
+    }
+    TempDir Files;
+    ScopedEnv Timeout{"TOLVANE_TIMEOUT_MS", "500"};
+};
+
+} // namespace
+
+TEST_F(PortalNotifyTest, PortalUserIsChosenInThePortalDialog)
+{
+    PortalStandIn portal({"--body", QString::fromStdString(Files.Write("ok.xml", OkReply))});
+    ASSERT_FALSE(portal.Address.empty());
+    std::vector<std::string> shown;
+    const std::string list = PickFromPortal(portal.Address, [&shown](TForm& form) {
+        auto& d = dynamic_cast<TfrmPortalUser&>(form);
+        for (int row = 1; row < d.grUser->RowCount(); ++row)
+            shown.push_back(d.grUser->Cells(0, row) + "|" + d.grUser->Cells(1, row));
+        d.FocusControl(d.grUser);
+        d.SimulateKey(VK_DOWN);
+        d.BitBtn1->Click();
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"P&1|O'Hara <\"q\">", "LIN01|林晓岚"}));
+    EXPECT_EQ(list, Decl + "<Root><R1 ID=\"LIN01\" Name=\"林晓岚\" Type=\"5\" Msg=\"YNN\"/></Root>");
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    // The reply file is gone from the temporary folder.
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(LongTempPath())))
+        EXPECT_EQ(entry.path().filename().string().rfind("~Orvan_", 0), std::string::npos) << entry.path();
+}
+
+TEST_F(PortalNotifyTest, PortalFailureSaysWhyAndKeepsTheListAndTheSystemUsers)
+{
+    struct Case { const char* name; QStringList args; const char* message; };
+    const std::string bad = Files.Write("bad.xml", "<Response><Status code=\"0\"><Record>");
+    const std::string refused = Files.Write("refused.xml", "<?xml version=\"1.0\"?><R><Status code=\"7\" Description=\"no such company\"/></R>");
+    const Case cases[] = {
+        {"down", {}, "Call portal webservice error! "},
+        {"slow", {"--delay", "5000"}, "within 500 ms"},
+        {"HTTP 500", {"--status", "500"}, "HTTP 500"},
+        {"malformed", {"--body", QString::fromStdString(bad)}, "no XML document"},
+        {"refused", {"--body", QString::fromStdString(refused)}, "no such company"},
+    };
+    for (const auto& c : cases) {
+        std::optional<PortalStandIn> portal;
+        std::string address = ClosedPortAddress();
+        if (std::string(c.name) != "down") {
+            portal.emplace(c.args);
+            ASSERT_FALSE(portal->Address.empty()) << c.name;
+            address = portal->Address;
+        }
+        Dialogs->Clear();
+        const AnsiString before = frm->NotifyText;
+        // After the message the system's users are offered: nothing is chosen there.
+        Host->Lookup->F2Answer = Variant();
+        const std::size_t lookups = Host->Lookup->Calls.size();
+        EXPECT_EQ(PickFromPortal(address, nullptr), before) << c.name;
+        ASSERT_EQ(Messages().size(), 1u) << c.name << ": " << ::testing::PrintToString(Messages());
+        EXPECT_NE(Messages()[0].find(c.message), std::string::npos) << c.name << ": " << Messages()[0];
+        EXPECT_EQ(Host->Lookup->Calls.size(), lookups + 1) << c.name;
+    }
+}
+
+TEST_F(PortalNotifyTest, PortalRequestNamesUserCompanyAndLanguage)
+{
+    struct Case { const char* codePage; const char* language; };
+    const Case cases[] = {{"936", "zh_CN"}, {"950", "zh_TW"}, {"437", "ch_US"}, {"1252", "ch_US"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PortalRequest("a\"<&", "C&1", c.codePage),
+                  std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Request>   <Access>     <Authentication user=\"a&quot;&lt;&amp;\" "
+                              "password=\"\"/>     <Connection application=\"ORVAN\" source=\"\"/>     <Organization name=\"C&amp;1\"/>     "
+                              "<Locale language=\"")
+                      + c.language + "\"/>   </Access>   <RequestContent/> </Request>")
+            << c.codePage;
 }
