@@ -60,6 +60,9 @@ TfrmNotify::TfrmNotify(TfrmBaseGene* owner, const AnsiString& portalEnabled, con
     SetKeyPreview(true);
     CreateControls();
     ConvertForm();
+    // The titles come in the interface's code page already: they are set after the conversion.
+    for (int col = 0; col < Columns; ++col)
+        grReceive->SetCells(col, 0, LangText("TfrmNotify", "Cells" + std::to_string(col) + "0", Headers[col]));
 }
 
 TfrmNotify::~TfrmNotify() = default;
@@ -73,10 +76,8 @@ void TfrmNotify::CreateControls()
     grReceive->SetRowCount(2);
     grReceive->SetDefaultRowHeight(18);
     grReceive->SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goEditing});
-    for (int col = 0; col < Columns; ++col) {
+    for (int col = 0; col < Columns; ++col)
         grReceive->SetColWidths(col, Widths[col]);
-        grReceive->SetCells(col, 0, LangText("TfrmNotify", "Cells" + std::to_string(col) + "0", Headers[col], false));
-    }
     grReceive->SetHint("[F2]系统用户开窗");
     grReceive->SetOnKeyDown(TKeyEvent(this, &TfrmNotify::grReceiveKeyDown));
 

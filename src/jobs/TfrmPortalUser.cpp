@@ -29,8 +29,6 @@ TfrmPortalUser::TfrmPortalUser(TComponent* owner)
     grUser->SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
     grUser->SetColWidths(0, 154);
     grUser->SetColWidths(1, 143);
-    grUser->SetCells(0, 0, "用户编号");
-    grUser->SetCells(1, 0, "用户名称");
     BitBtn1 = Make<TBitBtn>(this, this, "BitBtn1", 190, 390, 75, 25);
     BitBtn1->SetCaption("确定");
     BitBtn1->SetDefault(true);
@@ -41,6 +39,9 @@ TfrmPortalUser::TfrmPortalUser(TComponent* owner)
     BitBtn2->SetModalResult(mrCancel);
     SetOnClose(TCloseEvent(this, &TfrmPortalUser::FormClose));
     ConvertForm();
+    // The titles come in the interface's code page already: they are set after the conversion.
+    grUser->SetCells(0, 0, LangText("TfrmPortalUser", "Cells00", "用户编号"));
+    grUser->SetCells(1, 0, LangText("TfrmPortalUser", "Cells10", "用户名称"));
 }
 
 TfrmPortalUser::~TfrmPortalUser() = default;
