@@ -1,5 +1,6 @@
 #include "demodb/JobQueue.h"
 
+#include "demodb/NotifyListing.h"
 #include "demodb/SqlTransaction.h"
 #include "demodb/VariantJson.h"
 
@@ -206,6 +207,8 @@ std::string ListJobs(const std::string& dbPath, JobListing listing)
         out += Column(job.JobId, 8) + Column(job.State, 10) + Column(job.Program, 8) + Column(job.Submitter, 8)
             + Column(job.Company, 8) + Column(job.GenMode ? std::to_string(*job.GenMode) : "-", 4)
             + Column(job.RunAt.value_or("-"), 19) + TerminalText(job.Submitted) + "\n";
+        if (const std::string notify = NotifyListingText(job.Environment); !notify.empty())
+            out += "    notify: " + TerminalText(notify) + "\n";
         if (listing == JobListing::WithRequest) {
             out += "    request: " + TerminalText(job.Request) + "\n";
             if (job.Outcome)

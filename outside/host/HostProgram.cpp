@@ -1,6 +1,7 @@
 #include "host/HostProgram.h"
 
 #include "host/HostDialogDriver.h"
+#include "host/HostPortal.h"
 #include "host/HostText.h"
 #include "host/ScriptRunner.h"
 #include "host/THostApplication.h"
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -94,6 +96,16 @@ HostProgram::HostProgram(HostOptions options)
 
 HostProgram::~HostProgram() = default;
 
+void HostProgram::StartPortal(std::ostream& log)
+{
+    if (m_portal)
+        return;
+    std::string note;
+    m_portal = std::make_unique<HostPortal>(m_context->Database, m_options.LibraryFolder, note);
+    if (!note.empty())
+        log << "note: " << note << "\n";
+}
+
 std::vector<HostProgram::ProgramEntry> HostProgram::Programs() const
 {
     std::vector<ProgramEntry> programs;
@@ -135,6 +147,7 @@ HostProgram::RunResult HostProgram::RunScript(const std::string& program, const 
     result.Program = program;
     result.ModulePath = ModulePathOf(program);
     const ModuleRunner& module = Module(result.ModulePath);
+    StartPortal(log);
 
     auto driver = std::make_shared<HostDialogDriver>();
     const auto previous = SetDialogDriver(driver);
@@ -172,6 +185,7 @@ HostProgram::RunResult HostProgram::RunScript(const std::string& program, const 
 
 ModuleRunner::Outcome HostProgram::RunOnScreen(const std::string& program, HWND hostWindow)
 {
+    StartPortal(std::cerr);
     return Module(ModulePathOf(program)).Run(Variant(m_application), HostParams(hostWindow));
 }
 

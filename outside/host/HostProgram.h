@@ -22,6 +22,8 @@
 
 namespace kvtr::host {
 
+class HostPortal;
+
 class THostApplication;
 
 /// The program is not in the program master.
@@ -95,12 +97,15 @@ private:
     /// The parameters a form is initialised with: user, company, database, host window, extra.
     Variant HostParams(HWND hostWindow = 0) const;
     const ModuleRunner& Module(const std::string& path);
+    /// Starts the demo company's portal stand-in once, when its settings ask for one.
+    void StartPortal(std::ostream& log);
 
     HostOptions m_options;
     demodb::Installation m_installation;
     std::shared_ptr<HostContext> m_context;
     std::shared_ptr<THostApplication> m_application;
     std::map<std::string, std::unique_ptr<ModuleRunner>> m_modules;
+    std::unique_ptr<HostPortal> m_portal;
 };
 
 } // namespace kvtr::host

@@ -13,6 +13,8 @@
 //   answer lookup CODE... the next lookup window chooses the records of these codes; "first"
 //                         chooses the first record, "cancel" cancels
 //   answer date YYYYMMDD  the next date picker chooses that date; "today", "cancel"
+//   answer form NAME CMDS the next modal form, named NAME, runs the commands CMDS (one word,
+//                         commands separated by ";") as its own script
 //   expect PATH VALUE     stop with an error unless the property holds VALUE
 //   print PATH            write the property's value to the log
 //   wait                  let pending window messages run

@@ -260,12 +260,48 @@ void ScriptRunner::Answer(const ScriptLine& line)
                 state->Errors.push_back(where + first + " is not a date YYYYMMDD");
             picker->btnOk->Click();
         });
+    } else if (kind == "form") {
+        AnswerForm(line, where);
     } else if (kind == "scheme") {
         AnswerSchemeDialog(m_driver, {line.Words.begin() + 1, line.Words.end()},
                            [state, where](const std::string& problem) { state->Errors.push_back(where + problem); });
     } else {
-        throw Exception("answer takes dialog, lookup, date or scheme, not " + line.Words[0]);
+        throw Exception("answer takes dialog, lookup, date, form or scheme, not " + line.Words[0]);
     }
+}
+
+// "answer form NAME COMMANDS": the next modal form, which must be named NAME, runs the commands
+// (separated by ";") as a script of its own; its answers queue for the dialogs it opens.
+void ScriptRunner::AnswerForm(const ScriptLine& line, const std::string& where)
+{
+    if (line.Words.size() < 3)
+        throw Exception("answer form takes the form's name and its commands");
+    const std::string name = line.Words[1];
+    std::string text = JoinFrom(line.Words, 2);
+    for (char& c : text)
+        if (c == ';')
+            c = '\n';
+    std::vector<ScriptLine> commands = ParseScript(text);
+    for (ScriptLine& command : commands)
+        command.Number = line.Number;
+    std::shared_ptr<State> state = m_state;
+    m_driver.Act([this, state, name, commands, where](TForm& form) {
+        if (form.Name() != name) {
+            state->Errors.push_back(where + "the form " + name + " was expected, " + form.Name() + " came");
+            return;
+        }
+        TComponentGuard<TForm> guard(&form);
+        for (const ScriptLine& command : commands) {
+            if (!guard || form.ModalResult() != mrNone || !state->Errors.empty())
+                return;
+            try {
+                Execute(form, command);
+            } catch (const std::exception& error) {
+                state->Errors.push_back(where + error.what());
+                return;
+            }
+        }
+    });
 }
 
 void ScriptRunner::Expect(TForm& form, const ScriptLine& line)

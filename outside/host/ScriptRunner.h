@@ -45,6 +45,7 @@ private:
     void Click(TForm& form, const std::string& path);
     void Key(TForm& form, const std::string& key);
     void Answer(const ScriptLine& line);
+    void AnswerForm(const ScriptLine& line, const std::string& where);
     void Expect(TForm& form, const ScriptLine& line);
     void Print(TForm& form, const std::string& path);
     void Snapshot(TForm& form, const std::string& file);

@@ -3,6 +3,9 @@
 
 #include "jobs/TfrmBaseOpt.h"
 
+#include "jobs/NotifyList.h"
+#include "jobs/TfrmNotify.h"
+
 #include "controls/TBitCheckBox.h"
 #include "controls/TF2Button.h"
 #include "controls/TVxEdit.h"
@@ -217,6 +220,7 @@ void TfrmBaseOpt::CreateTimeControls()
     btnNotify->SetGlyphIndex(39);
     btnNotify->SetBounds(108, 156, 23, 23);
     btnNotify->SetEnabled(false);
+    btnNotify->SetOnClick(TNotifyEvent(this, &TfrmBaseOpt::btnNotifyClick));
 
     grpAlarm = Make<TGroupBox>(this, tsOption2, "grpAlarm");
     grpAlarm->SetCaption("通知方式");
@@ -767,8 +771,43 @@ void TfrmBaseOpt::chkNotifyClick(TObject*)
 {
     btnNotify->SetEnabled(chkNotify->Checked());
     if (chkNotify->Checked() && NotifyText.empty())
-        NotifyText = "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"" + UserID
-            + "\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>";
+        NotifyText = DefaultNotifyXml(UserID);
+}
+
+namespace {
+
+// One integration setting of the server ("SimpleSQL" on VXRINTMA); value keeps its earlier text
+// when the server answers no row.
+void ReadIntegrationSetting(TfrmBaseGene& form, const char* sql, AnsiString& value)
+{
+    Variant reply;
+    form.GetCounter("SimpleSQL", VarArrayOf({Variant(sql), Variant("MA003")}), reply);
+    if (!reply.IsArray() || reply.DimCount() != 1 || reply.HighBound() < reply.LowBound())
+        return;
+    const Variant& row = reply[reply.LowBound()];
+    if (row.IsArray() && row.DimCount() == 1 && row.HighBound() >= row.LowBound())
+        value = row[row.LowBound()].IsEmptyOrNull() ? AnsiString() : row[row.LowBound()].ToString();
+}
+
+} // namespace
+
+void TfrmBaseOpt::btnNotifyClick(TObject*)
+{
+    ReadIntegrationSetting(*this, "SELECT MA003 FROM VXRINTMA WHERE MA001='StartupPortal' ", PortalEnabled);
+    ReadIntegrationSetting(*this, "SELECT MA003 FROM VXRINTMA WHERE MA001='Portal WS' ", PortalAddress);
+    auto* dialog = CreateComponent<TfrmNotify>(this, PortalEnabled, PortalAddress);
+    TComponentGuard<TfrmNotify> guard(dialog);
+    try {
+        dialog->LoadList(NotifyText);
+        if (dialog->ShowModal() == mrOk && guard)
+            NotifyText = dialog->NotifyResult;
+    } catch (...) {
+        if (guard)
+            dialog->Free();
+        throw;
+    }
+    if (guard)
+        dialog->Free();
 }
 
 } // namespace kvtr

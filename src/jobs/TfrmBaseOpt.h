@@ -124,6 +124,9 @@ public:
     AnsiString SavedRequired;
     bool UpdatingRequired = false;
     AnsiString NotifyText;
+    /// The portal settings, read from the server at every press of btnNotify.
+    AnsiString PortalEnabled;
+    AnsiString PortalAddress;
     int SqlType = 0;
     bool FirstPeriodic = false;
     /// The cycle array of the schedule, built by BuildSchedule.
@@ -180,6 +183,7 @@ public:
     void miOKExitClick(TObject* sender);
     void miOKNoExitClick(TObject* sender);
     void chkNotifyClick(TObject* sender);
+    void btnNotifyClick(TObject* sender);
     void btnPeriodClick(TObject* sender);
     void rdoEverydayClick(TObject* sender);
     void rdoEveryWeekClick(TObject* sender);

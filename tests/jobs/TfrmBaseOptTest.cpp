@@ -303,3 +303,23 @@ TEST_F(OptFormTest, RequiredListKeepsTheOptionEntriesApartFromTheReports)
     EXPECT_EQ(Required(), Names{"ed01"});
     EXPECT_FALSE(frm->pnlTime->Enabled());
 }
+
+namespace {
+class OptFormUserTest : public JobFormTest<TfrmKvtOpt> {
+protected:
+    const char* ModulePath() const override { return "/opt/kvtr/KvtTestC.so"; }
+    const char* Program() const override { return "KVTTEST"; }
+};
+} // namespace
+
+TEST_F(OptFormUserTest, UserCodeIsEscapedInTheDefaultList)
+{
+    Host->Messages["I000004"] = "Job %s";
+    ASSERT_TRUE(Open(HostParams("a\"/><R2 ID=\"&b")));
+    frm->chkNotify->Click();
+    frm->ExitAfterSubmit = false;
+    frm->btnOk->Click();
+    ASSERT_EQ(Server->Requests.size(), 1u);
+    EXPECT_EQ(Sent()[0][12], Variant(AnsiToWide("<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"a&quot;/&gt;&lt;R2 "
+                                                 "ID=&quot;&amp;b\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>")));
+}

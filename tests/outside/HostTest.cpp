@@ -21,6 +21,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
+#include <QTcpServer>
 
 #include <sqlite3.h>
 
@@ -488,3 +489,34 @@ TEST_F(HostTest, KvtrjobsRefusesAFileThatIsNoWorkQueueAndLeavesItAsItIs)
 }
 
 } // namespace
+
+TEST_F(HostTest, RecipientsPickedFromTheSystemAndThePortalAreStoredWithTheJob)
+{
+    // The installation is made by a first run; then the demo company is switched to the portal
+    // on a free port of this machine, where the host starts the stand-in.
+    ASSERT_EQ(RunHost({"--home", Home.Path(), "--jobs"}).Exit, ExitOk);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const std::string address = "http://127.0.0.1:" + std::to_string(probe.serverPort()) + "/portal/ws";
+    probe.close();
+    {
+        demodb::DemoDatabase db(Home.File("demo.db"));
+        ASSERT_EQ(sqlite3_exec(db.Handle(), ("UPDATE VXRINTMA SET MA003 = 'Y' WHERE MA001 = 'StartupPortal';"
+                                             "UPDATE VXRINTMA SET MA003 = '" + address + "' WHERE MA001 = 'Portal WS';").c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    const HostRun run = RunHost({"--home", Home.Path(), "--script", SourceDir() + "/data/demo/kvtr58-notify.script"});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+    const auto jobs = JobsIn(Home);
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::string list = reinterpret_cast<const char*>(
+        u8"<Root><R1 ID=\\\"DS\\\" Name=\\\"\\\" Type=\\\"5\\\" Msg=\\\"YNN\\\"/><R2 ID=\\\"LIN01\\\" Name=\\\"林晓岚\\\" Type=\\\"5\\\" Msg=\\\"YNY\\\"/></Root>");
+    EXPECT_NE(jobs[0].Environment.find(list), std::string::npos) << jobs[0].Environment;
+
+    const HostRun listing = RunHost({"--home", Home.Path(), "--jobs"});
+    ASSERT_EQ(listing.Exit, ExitOk) << listing.Err;
+    EXPECT_NE(listing.Out.find(reinterpret_cast<const char*>(u8"notify: DS (message); LIN01 林晓岚 (message, e-mail)")),
+              std::string::npos)
+        << listing.Out;
+}

@@ -54,6 +54,37 @@ TEST(JobQueue, ListJobsShowsEveryJobWithItsStateAndRequest)
     EXPECT_NE(detailed.find("outcome: done (2024-05-02 00:00:00)"), std::string::npos) << detailed;
 }
 
+TEST(JobQueue, ListingShowsTheRecipientsOfAJob)
+{
+    struct Case { const char16_t* list; const char* shown; };
+    const Case cases[] = {
+        {u"<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"DS\" Name=\"系统管理员\" Mail=\"a@b\" Type=\"1\" Msg=\"YNY\"/>"
+         u"<R3 ID=\"A&amp;B\" Name=\"O&apos;Neil &lt;x&gt;\" Type=\"5\" Msg=\"NYN\"/></Root>",
+         reinterpret_cast<const char*>(u8"    notify: DS 系统管理员 (message, e-mail); A&B O'Neil <x> (SMS)\n")},
+        {u"N", nullptr},
+        {u"", nullptr},
+        {u"<Root><R1 ID=", nullptr},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        DemoDatabase db(dir.File("demo.db"));
+        Variant request = SmallRequest(u"DS");
+        VariantArray env(1, 12);
+        for (int i = 1; i <= 9; ++i)
+            env[i] = request[0][i];
+        env[10] = Variant(0);
+        env[11] = Variant::FromDate(EncodeDate(2024, 5, 1));
+        env[12] = Variant(c.list);
+        request[0] = Variant(env);
+        JobQueue(db).Add(request, JobSource::Request);
+        const std::string listing = ListJobs(dir.File("demo.db"));
+        if (c.shown)
+            EXPECT_NE(listing.find(c.shown), std::string::npos) << listing;
+        else
+            EXPECT_EQ(listing.find("notify:"), std::string::npos) << listing;
+    }
+}
+
 TEST(JobQueue, JobsComeBackInTheOrderTheyWereStored)
 {
     TempDir dir;

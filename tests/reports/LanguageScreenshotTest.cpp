@@ -2,11 +2,15 @@
 // machine: every caption the language files give shows as written there, no caption is left in
 // another language (nor in the scheme dialog), and a picture of the form is saved (into KVTR_SCREENSHOT_DIR when set).
 
+#include "controls/TBitCheckBox.h"
+#include "controls/TF2Button.h"
 #include "framework/TfrmGeneCondition.h"
 #include "jobs/JobsTestSupport.h"
+#include "jobs/TfrmNotify.h"
 
 #include "platform/classes/TStrings.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/TStringGrid.h"
 #include "platform/controls/TToolBar.h"
 #include "platform/controls/TToolButton.h"
 #include "platform/forms/TMenuItem.h"
@@ -195,5 +199,24 @@ TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditiona
         });
         frm->btnInsert->Click();
         EXPECT_TRUE(asked) << "the scheme dialog did not open";
+
+        // So does the recipients dialog, its column titles included.
+        asked = false;
+        Dialogs->Act([&](TForm& form) {
+            asked = true;
+            ExpectFileTextsShown(&form, {"TfrmNotify"});
+            ExpectOneLanguage(&form, setting.language);
+            auto& dialog = dynamic_cast<TfrmNotify&>(form);
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_file((m_folder / "TfrmNotify.Lng").c_str()));
+            for (int col = 0; col < dialog.grReceive->ColCount(); ++col)
+                EXPECT_EQ(WideToUtf8(ScreenText(dialog.grReceive, dialog.grReceive->Cells(col, 0))),
+                          document.child("TfrmNotify").child(("Cells" + std::to_string(col) + "0").c_str()).attribute("Msg").value())
+                    << col;
+            dialog.BitBtn2->Click();
+        });
+        frm->chkNotify->Click();
+        frm->btnNotify->Click();
+        EXPECT_TRUE(asked) << "the recipients dialog did not open";
     }
 }

@@ -27,6 +27,12 @@ FakeCounter::FakeCounter()
     });
     AddMethod("GetCounter", [this](std::vector<Variant>& args) {
         Calls.push_back({"GetCounter", args});
+        const Variant& key = args.at(1);
+        if (key.IsArray() && key.HighBound() >= key.LowBound()) {
+            const auto found = QueryAnswers.find(key[key.LowBound()].ToString());
+            if (found != QueryAnswers.end())
+                return found->second;
+        }
         return CounterAnswer;
     });
 }

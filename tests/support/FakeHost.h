@@ -24,6 +24,8 @@ public:
     /// Name -> value rows of GetSysInfo.
     std::vector<std::pair<std::string, std::string>> SysInfo;
     Variant CounterAnswer;
+    /// Answers by the first element of the key (the SQL text of "SimpleSQL"); others get CounterAnswer.
+    std::map<std::string, Variant> QueryAnswers;
     std::vector<FakeCall> Calls;
 };
 

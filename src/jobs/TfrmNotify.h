@@ -1,0 +1,56 @@
+#pragma once
+// The recipients dialog: the people notified when a job is done and the channels for each.
+
+#include "framework/TVXForm.h"
+#include "jobs/NotifyList.h"
+#include "jobs/PortalUsers.h"
+
+namespace kvtr {
+
+class TBitBtn;
+class TStringGrid;
+class TfrmBaseGene;
+
+class TfrmNotify : public TVXForm {
+    KVTR_PUBLISHED
+public:
+    /// owner's lookup window gives the system's users. The portal is used when portalEnabled is
+    /// "Y" and portalAddress is not empty.
+    TfrmNotify(TfrmBaseGene* owner, const AnsiString& portalEnabled, const AnsiString& portalAddress);
+    ~TfrmNotify() override;
+
+    TStringGrid* grReceive = nullptr;
+    TBitBtn* BitBtn1 = nullptr;
+    TBitBtn* BitBtn2 = nullptr;
+
+    AnsiString PortalEnabled;
+    AnsiString PortalAddress;
+    /// The notification text built on OK; "N" when no row has a code.
+    AnsiString NotifyResult;
+
+    /// The one type line of column 4: portal users when the portal is used, else system users.
+    AnsiString TypeLine() const;
+    bool PortalUsed() const { return PortalEnabled == "Y" && !PortalAddress.empty(); }
+
+    /// Fills the grid from a notification text (a text that is not XML gives one empty row).
+    void LoadList(const AnsiString& text);
+    /// Picks a recipient for the current row (column 0 of a data row only).
+    void PickRecipient();
+
+    void BitBtn1Click(TObject* sender);
+    void grReceiveKeyDown(TObject* sender, Word& key, TShiftState shift);
+
+private:
+    void CreateControls();
+    void PickSystemUser(int row);
+    /// False when the portal gave no list (a message says why): the system's users are offered.
+    bool PickPortalUser(int row);
+    bool FetchPortalUsers(std::vector<PortalUser>& users);
+    void PutRecipient(int row, const AnsiString& code, const AnsiString& name);
+    void DeleteRow(int row);
+    void ToggleChannel(int col, int row);
+
+    TfrmBaseGene* m_form = nullptr;
+};
+
+} // namespace kvtr
