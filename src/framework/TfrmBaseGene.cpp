@@ -111,19 +111,7 @@ void TfrmBaseGene::RepaintHost(TMessage& message)
 
 TControl* TfrmBaseGene::LookupRequestControl(LPARAM value) const
 {
-    // Compares addresses only: the number is never used as a pointer until it matched a control.
-    std::vector<const TWinControl*> parents{this};
-    while (!parents.empty()) {
-        const TWinControl* parent = parents.back();
-        parents.pop_back();
-        for (TControl* child : parent->ControlList()) {
-            if (reinterpret_cast<LPARAM>(child) == value)
-                return child;
-            if (const auto* windowed = dynamic_cast<const TWinControl*>(child))
-                parents.push_back(windowed);
-        }
-    }
-    return nullptr;
+    return ControlAtAddress(value);
 }
 
 void TfrmBaseGene::CreateComponents()

@@ -261,9 +261,14 @@ void TStringGrid::PushCell(int col, int row)
 
 void TStringGrid::CellEdited(int row, int col)
 {
-    QTableWidgetItem* item = Table()->item(row, col);
-    if (item && col < m_colCount && row < m_rowCount)
-        m_cells[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = FromScreenText(item->text());
+    if (QTableWidgetItem* item = Table()->item(row, col))
+        StoreCell(col, row, FromScreenText(item->text()));
+}
+
+void TStringGrid::StoreCell(int col, int row, const AnsiString& text)
+{
+    if (col >= 0 && col < m_colCount && row >= 0 && row < m_rowCount)
+        m_cells[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = text;
 }
 
 void TStringGrid::CurrentChanged(int row, int col, int oldRow, int oldCol)

@@ -65,14 +65,18 @@ protected:
     QWidget* CreateWidget() override;
     void InitWidget() override;
     void TextChanged() override;
+    QTableWidget* Table() const;
+    /// Shows one cell's text on the widget.
+    virtual void PushCell(int col, int row);
+    /// Takes a cell a person edited on the widget back into the grid's texts.
+    virtual void CellEdited(int row, int col);
+    /// Writes a cell's text without showing it again (the widget holds it already).
+    void StoreCell(int col, int row, const AnsiString& text);
 
 private:
-    QTableWidget* Table() const;
     void Resize();
     void PushAll();
-    void PushCell(int col, int row);
     void PushOptions();
-    void CellEdited(int row, int col);
     void CurrentChanged(int row, int col, int oldRow, int oldCol);
 
     int m_colCount = 5;

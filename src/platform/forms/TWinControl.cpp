@@ -41,6 +41,22 @@ bool TWinControl::ContainsControl(const TControl* control) const
     return false;
 }
 
+TControl* TWinControl::ControlAtAddress(std::intptr_t address) const
+{
+    std::vector<const TWinControl*> parents{this};
+    while (!parents.empty()) {
+        const TWinControl* parent = parents.back();
+        parents.pop_back();
+        for (TControl* child : parent->ControlList()) {
+            if (reinterpret_cast<std::intptr_t>(child) == address)
+                return child;
+            if (const auto* windowed = dynamic_cast<const TWinControl*>(child))
+                parents.push_back(windowed);
+        }
+    }
+    return nullptr;
+}
+
 void TWinControl::InsertControl(TControl* control)
 {
     if (!control || control->m_parent == this)

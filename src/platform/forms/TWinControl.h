@@ -2,6 +2,7 @@
 
 #include "platform/forms/TControl.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace kvtr {
@@ -22,6 +23,9 @@ public:
     const std::vector<TControl*>& ControlList() const { return m_controls; }
     /// True when control is this one or lies inside it.
     bool ContainsControl(const TControl* control) const;
+    /// The control inside this one whose address is the number a message carries, else nullptr.
+    /// Only addresses are compared: the number is never used as a pointer until it matched a control.
+    TControl* ControlAtAddress(std::intptr_t address) const;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
 

@@ -7,8 +7,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kvtr {
 
@@ -780,6 +783,40 @@ bool ForceDirectories(const AnsiString& path)
     if (!parent.empty() && parent != dir + "/" && !ForceDirectories(parent))
         return false;
     return ::mkdir(dir.c_str(), 0777) == 0 || DirectoryExists(dir);
+}
+
+namespace {
+
+const std::vector<AnsiString>& CommandLine()
+{
+    static const std::vector<AnsiString> words = [] {
+        std::ifstream file("/proc/self/cmdline", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        std::vector<AnsiString> list;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\0', start);
+            list.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        return list;
+    }();
+    return words;
+}
+
+} // namespace
+
+int ParamCount()
+{
+    return CommandLine().empty() ? 0 : static_cast<int>(CommandLine().size()) - 1;
+}
+
+AnsiString ParamStr(int index)
+{
+    return index >= 0 && index < static_cast<int>(CommandLine().size()) ? CommandLine()[static_cast<std::size_t>(index)]
+                                                                         : AnsiString();
 }
 
 } // namespace kvtr

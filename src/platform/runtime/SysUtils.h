@@ -87,6 +87,11 @@ double StrToFloat(const AnsiString& text);
 double StrToFloatDef(const AnsiString& text, double defaultValue);
 bool TryStrToFloat(const AnsiString& text, double& value);
 
+/// The command line of this process: ParamStr(0) is the program, 1..ParamCount() its arguments,
+/// "" beyond them. Read once, from the operating system, so it works before any application exists.
+int ParamCount();
+AnsiString ParamStr(int index);
+
 /// text in single quotes, each quote inside doubled.
 AnsiString QuotedStr(const AnsiString& text);
 
