@@ -45,6 +45,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args)
             options.WithRequest = true;
         else if (a == "--help" || a == "-h")
             options.Mode = HostMode::Help;
+        else if ((a == "T" || a == "t") && i + 1 == args.size())
+            continue; // the trace stop: the module looks for it itself
         else
             throw Exception("unknown option " + a);
     }
@@ -66,7 +68,8 @@ std::string HostUsage()
            "  --module PATH    module file (default: the program's module beside kvtrhost)\n"
            "  --user U --company C --db D   host parameters (default DS, DEMO, DEMO)\n"
            "  --lang 936|950|437            interface code page of a new installation\n"
-           "  --log FILE       (no mode) note each window and message the form opens in FILE\n";
+           "  --log FILE       (no mode) note each window and message the form opens in FILE\n"
+           "  T                (last) stop before the portal is called, so a debugger can attach\n";
 }
 
 std::string ExecutableFolder()

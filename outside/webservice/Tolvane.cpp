@@ -1,7 +1,11 @@
 // TolvaneFx(address, operation, request, reply file): posts the request text to the service
 // address over HTTP, naming the operation in the header "X-Operation", and writes the body of
 // a successful reply to the reply file. Returns nullptr on success, else the error text (valid
-// until the next call on the same thread). The time limit is TOLVANE_TIMEOUT_MS (default 15 s).
+// until the next call on the same thread). The time limit is TimeoutMs of section [WebService] in
+// the client settings (QuorvelC.ini in the registry's ClientPath), 15 s when it is not set.
+
+#include "platform/runtime/TIniFile.h"
+#include "platform/runtime/TRegistry.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -23,10 +27,25 @@ constexpr qint64 MaxReplyBytes = qint64(8) << 20;
 
 thread_local std::string lastError;
 
+// The client settings of this machine: QuorvelC.ini in the folder the registry names.
+std::string ClientSettingsPath()
+{
+    kvtr::TRegistry registry;
+    registry.SetRootKey(kvtr::HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly("\\Software\\VXR\\Quorvel"))
+        return {};
+    std::string folder = registry.ReadString("ClientPath");
+    if (folder.empty())
+        return {};
+    if (folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    return folder + "QuorvelC.ini";
+}
+
 int TimeoutMs()
 {
-    const char* text = std::getenv("TOLVANE_TIMEOUT_MS");
-    const int value = text ? std::atoi(text) : 0;
+    const std::string path = ClientSettingsPath();
+    const int value = path.empty() ? 0 : kvtr::TIniFile(path).ReadInteger("WebService", "TimeoutMs", DefaultTimeoutMs);
     return value > 0 ? value : DefaultTimeoutMs;
 }
 

@@ -6,8 +6,10 @@
 #include "jobs/TfrmPortalUser.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/TBitBtn.h"
-#include "platform/controls/TStringGrid.h"
+#include "platform/controls/TMemo.h"
+#include "platform/controls/TStringAlignGrid.h"
 #include "platform/forms/Keys.h"
+#include "platform/runtime/SysUtils.h"
 
 #include <algorithm>
 
@@ -63,13 +65,24 @@ TfrmNotify::TfrmNotify(TfrmBaseGene* owner, const AnsiString& portalEnabled, con
     // The titles come in the interface's code page already: they are set after the conversion.
     for (int col = 0; col < Columns; ++col)
         grReceive->SetCells(col, 0, LangText("TfrmNotify", "Cells" + std::to_string(col) + "0", Headers[col]));
+    // The pick list of column 4 holds the one type line this dialog offers.
+    grReceive->SetPickList(4, {TypeLine()});
+    ShowColumnHint(grReceive->Col());
 }
 
 TfrmNotify::~TfrmNotify() = default;
 
 void TfrmNotify::CreateControls()
 {
-    grReceive = Make<TStringGrid>(this, this, "grReceive", 8, 8, 524, 180);
+    me01 = Make<TMemo>(this, this, "me01", 8, 8, 120, 40);
+    me01->SetVisible(false);
+    me01->Lines()->Add("1.系统用户");
+    me01->Lines()->Add("5.Portal用户");
+    me04 = Make<TMemo>(this, this, "me04", 8, 8, 120, 40);
+    me04->SetVisible(false);
+    me04->Lines()->Add("[F2]系统用户开窗");
+
+    grReceive = Make<TStringAlignGrid>(this, this, "grReceive", 8, 8, 524, 180);
     grReceive->SetColCount(Columns);
     grReceive->SetFixedCols(0);
     grReceive->SetFixedRows(1);
@@ -78,8 +91,14 @@ void TfrmNotify::CreateControls()
     grReceive->SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goEditing});
     for (int col = 0; col < Columns; ++col)
         grReceive->SetColWidths(col, Widths[col]);
-    grReceive->SetHint("[F2]系统用户开窗");
+    grReceive->SetShowHint(true);
+    grReceive->SetColumnKind(0, gckEditButton);
+    grReceive->SetColumnKind(4, gckPickList);
+    for (int col = FirstChannel; col < Columns; ++col)
+        grReceive->SetColumnKind(col, gckCheckBox);
     grReceive->SetOnKeyDown(TKeyEvent(this, &TfrmNotify::grReceiveKeyDown));
+    grReceive->SetOnSelectCell(TSelectCellEvent(this, &TfrmNotify::grReceiveSelectCell));
+    grReceive->SetOnEditButtonClick(TNotifyEvent(this, &TfrmNotify::grReceiveEditButtonClick));
 
     BitBtn1 = Make<TBitBtn>(this, this, "BitBtn1", 370, 200, 75, 25);
     BitBtn1->SetCaption("确定");
@@ -92,9 +111,35 @@ void TfrmNotify::CreateControls()
     BitBtn2->SetModalResult(mrCancel);
 }
 
+AnsiString TfrmNotify::TypeLineOf(const AnsiString& type) const
+{
+    for (int i = 0; i < me01->Lines()->Count(); ++i) {
+        const AnsiString line = me01->Lines()->Strings(i);
+        if (!type.empty() && line.compare(0, type.size(), type) == 0)
+            return line;
+    }
+    return {};
+}
+
 AnsiString TfrmNotify::TypeLine() const
 {
-    return PortalUsed() ? "5.Portal用户" : "1.系统用户";
+    return TypeLineOf(PortalUsed() ? "5" : "1");
+}
+
+void TfrmNotify::ShowColumnHint(int col)
+{
+    const bool editable = grReceive->Options().Contains(goEditing);
+    grReceive->SetHint(col == 0 && editable && me04->Lines()->Count() > 0 ? me04->Lines()->Strings(0) : AnsiString());
+}
+
+void TfrmNotify::grReceiveSelectCell(TObject*, int col, int, bool&)
+{
+    ShowColumnHint(col);
+}
+
+void TfrmNotify::grReceiveEditButtonClick(TObject*)
+{
+    PickRecipient();
 }
 
 void TfrmNotify::LoadList(const AnsiString& text)
@@ -113,7 +158,7 @@ void TfrmNotify::LoadList(const AnsiString& text)
         grReceive->SetCells(2, r.Row, r.Mob);
         grReceive->SetCells(3, r.Row, r.Mail);
         if (!r.Type.empty())
-            grReceive->SetCells(4, r.Row, r.Type == "5" ? AnsiString("5.Portal用户") : r.Type == "1" ? AnsiString("1.系统用户") : AnsiString());
+            grReceive->SetCells(4, r.Row, TypeLineOf(r.Type.substr(0, 1)));
         for (int i = 0; i < 3; ++i)
             grReceive->SetCells(FirstChannel + i, r.Row, r.Msg[i] == 'Y' ? "Y" : "N");
     }
@@ -140,7 +185,6 @@ void TfrmNotify::BitBtn1Click(TObject*)
 void TfrmNotify::grReceiveKeyDown(TObject*, Word& key, TShiftState shift)
 {
     const int row = grReceive->Row();
-    const int col = grReceive->Col();
     if (key == VK_DOWN && row == grReceive->RowCount() - 1) {
         grReceive->SetRowCount(row + 2);
         grReceive->SetRow(row + 1);
@@ -150,9 +194,6 @@ void TfrmNotify::grReceiveKeyDown(TObject*, Word& key, TShiftState shift)
         key = 0;
     } else if (key == VK_F2) {
         PickRecipient();
-        key = 0;
-    } else if (key == VK_SPACE && col >= FirstChannel) {
-        ToggleChannel(col, row);
         key = 0;
     }
 }
@@ -172,11 +213,6 @@ void TfrmNotify::DeleteRow(int row)
     }
 }
 
-void TfrmNotify::ToggleChannel(int col, int row)
-{
-    grReceive->SetCells(col, row, grReceive->Cells(col, row) == "Y" ? "N" : "Y");
-}
-
 void TfrmNotify::PickRecipient()
 {
     const int row = grReceive->Row();
@@ -189,6 +225,9 @@ void TfrmNotify::PickRecipient()
 bool TfrmNotify::FetchPortalUsers(std::vector<PortalUser>& users)
 {
     const AnsiString request = PortalRequest(m_form->UserID, m_form->CompanyID, MachineCodePage());
+    // A host started with "T" last stops here, so that a person can attach to the library first.
+    if (ParamCount() > 0 && UpperCase(ParamStr(ParamCount())) == "T")
+        ShowText("跟踪测试中断!可在此时设置Dll之Modules。点\"OK\"继续。", mtInformation, TMsgDlgButtons{mbOK});
     AnsiString error;
     const AnsiString reply = CallPortal(PortalAddress, request, LongTempPath(), error);
     if (!error.empty()) {
@@ -229,7 +268,7 @@ void TfrmNotify::PickSystemUser(int row)
         return;
     PutRecipient(row, TextOf(chosen, 0), TextOf(chosen, 1));
     // Picked here also when the portal failed: a system user is always a system user.
-    grReceive->SetCells(4, row, "1.系统用户");
+    grReceive->SetCells(4, row, TypeLineOf("1"));
     grReceive->SetCells(2, row, TextOf(chosen, 2));
     grReceive->SetCells(3, row, TextOf(chosen, 3));
 }

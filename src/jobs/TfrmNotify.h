@@ -8,7 +8,8 @@
 namespace kvtr {
 
 class TBitBtn;
-class TStringGrid;
+class TMemo;
+class TStringAlignGrid;
 class TfrmBaseGene;
 
 class TfrmNotify : public TVXForm {
@@ -19,7 +20,10 @@ public:
     TfrmNotify(TfrmBaseGene* owner, const AnsiString& portalEnabled, const AnsiString& portalAddress);
     ~TfrmNotify() override;
 
-    TStringGrid* grReceive = nullptr;
+    TStringAlignGrid* grReceive = nullptr;
+    /// Hidden: the type lines ("1." system user, "5." portal user) and the hint of column 0.
+    TMemo* me01 = nullptr;
+    TMemo* me04 = nullptr;
     TBitBtn* BitBtn1 = nullptr;
     TBitBtn* BitBtn2 = nullptr;
 
@@ -39,6 +43,8 @@ public:
 
     void BitBtn1Click(TObject* sender);
     void grReceiveKeyDown(TObject* sender, Word& key, TShiftState shift);
+    void grReceiveSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    void grReceiveEditButtonClick(TObject* sender);
 
 private:
     void CreateControls();
@@ -48,7 +54,9 @@ private:
     bool FetchPortalUsers(std::vector<PortalUser>& users);
     void PutRecipient(int row, const AnsiString& code, const AnsiString& name);
     void DeleteRow(int row);
-    void ToggleChannel(int col, int row);
+    /// The line of me01 that starts with the type's character.
+    AnsiString TypeLineOf(const AnsiString& type) const;
+    void ShowColumnHint(int col);
 
     TfrmBaseGene* m_form = nullptr;
 };

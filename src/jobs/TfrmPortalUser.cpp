@@ -10,12 +10,12 @@ namespace kvtr {
 
 const PropertyTable& TfrmPortalUser::Published()
 {
-    static const PropertyTable table = PropertyTable::Derive("TfrmPortalUser", TVXForm::Published(), {});
+    static const PropertyTable table = PropertyTable::Derive("TfrmPortalUser", TfrmVXDialog::Published(), {});
     return table;
 }
 
 TfrmPortalUser::TfrmPortalUser(TComponent* owner)
-    : TVXForm(owner)
+    : TfrmVXDialog(owner)
 {
     SetName("frmPortalUser");
     SetCaption("Portal 用户信息查询");

@@ -1,7 +1,7 @@
 #pragma once
 // The portal users dialog: one row per user of the portal, the chosen row is the result.
 
-#include "framework/TVXForm.h"
+#include "framework/TfrmVXDialog.h"
 #include "jobs/PortalUsers.h"
 
 namespace kvtr {
@@ -9,7 +9,7 @@ namespace kvtr {
 class TBitBtn;
 class TStringGrid;
 
-class TfrmPortalUser : public TVXForm {
+class TfrmPortalUser : public TfrmVXDialog {
     KVTR_PUBLISHED
 public:
     explicit TfrmPortalUser(TComponent* owner);

@@ -5,7 +5,7 @@
 #include "jobs/TfrmBaseOpt.h"
 #include "jobs/TfrmNotify.h"
 #include "platform/controls/TEdit.h"
-#include "platform/controls/TStringGrid.h"
+#include "platform/controls/TStringAlignGrid.h"
 #include "platform/forms/Keys.h"
 
 #include "infra/LibStrs.h"
@@ -15,6 +15,9 @@
 #include "support/TempDir.h"
 
 #include <QProcess>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QTcpServer>
 
 #include <filesystem>
@@ -128,6 +131,30 @@ TEST_F(NotifyTest, SystemUsersPickedWithF2AreSentWithTheirChannels)
     const FakeCall& lookup = Host->Lookup->Calls.back();
     EXPECT_EQ(lookup.Args.at(0)[0], Variant("VXRMA"));
     EXPECT_EQ(lookup.Args.at(0)[1], Variant("04"));
+}
+
+TEST_F(NotifyTest, ColumnEditorsPickTheUserOfferTheTypeLineAndHintOnlyInTheCodeColumn)
+{
+    EditList([this](TfrmNotify& d) {
+        EXPECT_EQ(d.grReceive->PickList(4), std::vector<AnsiString>{"1.系统用户"});
+        EXPECT_EQ(d.grReceive->Hint(), "[F2]系统用户开窗");
+        d.SimulateKey(VK_RIGHT);
+        EXPECT_EQ(d.grReceive->Hint(), "");
+        d.SimulateKey(VK_LEFT);
+        EXPECT_EQ(d.grReceive->Hint(), "[F2]系统用户开窗");
+        // The button of the code column's editor opens the system users' lookup for the row.
+        auto* table = static_cast<QTableWidget*>(d.grReceive->Widget());
+        table->setCurrentCell(1, 1);
+        table->setCurrentCell(1, 0); // moving into the cell opens its editor
+        auto* button = table->viewport()->findChild<QToolButton*>();
+        ASSERT_NE(button, nullptr);
+        Host->Lookup->F2Answer = UserRow("DS", "管理员", "", "");
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(d.grReceive->Cells(0, 1), "DS");
+        EXPECT_EQ(d.grReceive->Cells(4, 1), "1.系统用户");
+        Ok(d);
+    });
+    EXPECT_EQ(frm->NotifyText, Decl + "<Root><R1 ID=\"DS\" Name=\"管理员\" Type=\"1\" Msg=\"YNN\"/></Root>");
 }
 
 TEST_F(NotifyTest, EmptyListIsNAndCheckingAgainKeepsIt)
@@ -251,6 +278,12 @@ const char* OkReply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><Stat
 
 class PortalNotifyTest : public NotifyTest {
 protected:
+    PortalNotifyTest()
+    {
+        // The slow portal answers after 5 s: the client settings make the caller give up after 0.5 s.
+        Installation.Dir().Write("client/QuorvelC.ini",
+                                 "[Server Information]\nComputerName=127.0.0.1\n[WebService]\nTimeoutMs=500\n");
+    }
     /// Configures the portal at address and presses F2 in row 1 of an emptied list; the portal
     /// users dialog, when it comes, is answered by pick. Returns the list after OK.
     std::string PickFromPortal(const std::string& address, std::function<void(TForm&)> pick)
@@ -275,7 +308,6 @@ protected:
         return texts;
     }
     TempDir Files;
-    ScopedEnv Timeout{"TOLVANE_TIMEOUT_MS", "500"};
 };
 
 } // namespace

@@ -10,7 +10,7 @@
 
 #include "platform/classes/TStrings.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/controls/TStringGrid.h"
+#include "platform/controls/TStringAlignGrid.h"
 #include "platform/controls/TToolBar.h"
 #include "platform/controls/TToolButton.h"
 #include "platform/forms/TMenuItem.h"
