@@ -3,7 +3,10 @@
 #include "platform/forms/ControlProperties.h"
 #include "platform/forms/Keys.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -40,7 +43,8 @@ public:
     QToolButton* Button;
 };
 
-// Makes the editor each column kind asks for; check box cells have none (the view toggles them).
+// Makes the editor each column kind asks for. Check box cells have none: their box is drawn in
+// the middle of the cell and a click anywhere in the cell flips it (the space bar is the grid's).
 class ColumnDelegate : public QStyledItemDelegate {
 public:
     ColumnDelegate(TStringAlignGrid* grid, QObject* parent)
@@ -90,7 +94,54 @@ public:
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!IsCheckCell(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        QStyleOptionViewItem box = option;
+        const int width = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
+        const int height = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
+        box.rect = QRect(option.rect.center().x() - width / 2, option.rect.center().y() - height / 2, width, height);
+        box.state &= ~QStyle::State_HasFocus;
+        box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (!IsCheckCell(index))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        if (!(index.flags() & Qt::ItemIsUserCheckable))
+            return false;
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+            return false;
+        if (type == QEvent::MouseButtonRelease) {
+            const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        return true;
+    }
+
 private:
+    bool IsCheckCell(const QModelIndex& index) const
+    {
+        return m_grid->ColumnKind(index.column()) == gckCheckBox && index.data(Qt::CheckStateRole).isValid();
+    }
+
     TStringAlignGrid* m_grid;
 };
 

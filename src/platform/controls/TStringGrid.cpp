@@ -195,6 +195,9 @@ QWidget* TStringGrid::CreateWidget()
     auto* table = new QTableWidget();
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
+    // Cells clip their text at the cell's edge, as the toolkit's grids do, instead of shortening it.
+    table->setTextElideMode(Qt::ElideNone);
+    table->setWordWrap(false);
     QObject::connect(table, &QTableWidget::cellChanged, table, [this](int row, int col) { CellEdited(row, col); });
     QObject::connect(table, &QTableWidget::currentCellChanged, table,
                      [this](int row, int col, int oldRow, int oldCol) { CurrentChanged(row, col, oldRow, oldCol); });
