@@ -6,6 +6,7 @@
 #include "host/THostValidator.h"
 
 #include "platform/runtime/DateTime.h"
+#include "platform/runtime/SysUtils.h"
 
 #include <ctime>
 #include <filesystem>
@@ -76,7 +77,7 @@ std::string THostApplication::FileInfo(const std::string& fileName) const
     std::string stamp;
     std::string path;
     std::error_code error;
-    const fs::path file = fs::path(m_context->LibraryFolder) / fs::path(fileName).filename();
+    const fs::path file = FileInFolder(m_context->LibraryFolder, fileName);
     struct stat info {};
     if (!fileName.empty() && fs::is_regular_file(file, error) && stat(file.c_str(), &info) == 0) {
         std::tm local{};
