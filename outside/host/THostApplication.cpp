@@ -28,6 +28,24 @@ Variant Part(const std::vector<Variant>& args, int i)
     return i < static_cast<int>(args.size()) ? args[static_cast<std::size_t>(i)] : Variant();
 }
 
+
+// The file of that name in folder; the module asks in lower case ("kvtr58s.so") for files whose
+// names carry capitals ("KVTR58S.so"), so a file that differs only in case is taken too.
+std::filesystem::path FileInFolder(const std::string& folder, const std::string& fileName)
+{
+    namespace fs = std::filesystem;
+    const fs::path exact = fs::path(folder) / fs::path(fileName).filename();
+    std::error_code error;
+    if (fileName.empty() || fs::is_regular_file(exact, error))
+        return exact;
+    const std::string wanted = LowerCase(exact.filename().string());
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (LowerCase(it->path().filename().string()) == wanted && it->is_regular_file(error))
+            return it->path();
+    }
+    return exact;
+}
+
 } // namespace
 
 THostApplication::THostApplication(std::shared_ptr<HostContext> context)

@@ -116,9 +116,9 @@ private:
     // --- Report actions (TfrmBaseRptActions.cpp).
     /// Request1 with the request in code page 936; "ERROR" when the server failed.
     AnsiString RegisterJob();
-    /// The request back in byte strings, then RunInProcess for jobID; false when the run failed
-    /// (its reasons are in the message logs).
-    bool RunJob(const AnsiString& jobID);
+    /// RunInProcess for jobID (the request first back in byte strings when it was sent to the
+    /// server); false when the run failed (its reasons are in the message logs).
+    bool RunJob(const AnsiString& jobID, bool sentToServer);
     /// "E;000013;" with the server's description.
     void ShowServerError();
     /// UpdateStatus1 with the message logs' text; a failure is ignored.

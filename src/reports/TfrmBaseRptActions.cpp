@@ -4,6 +4,7 @@
 #include "reports/TfrmBaseRpt.h"
 
 #include "infra/LibStrs.h"
+#include "platform/controls/TEdit.h"
 #include "infra/TCodeConverter.h"
 #include "platform/controls/TBitBtn.h"
 #include "platform/forms/TApplication.h"
@@ -11,6 +12,8 @@
 #include "platform/runtime/SysUtils.h"
 #include "reports/TfrmRunningWinC.h"
 #include "reports/WebReport.h"
+
+#include <kvtr/Automation.h>
 
 #include <unistd.h>
 
@@ -87,10 +90,11 @@ AnsiString TfrmBaseRpt::RegisterJob()
     }
 }
 
-bool TfrmBaseRpt::RunJob(const AnsiString& jobID)
+bool TfrmBaseRpt::RunJob(const AnsiString& jobID, bool sentToServer)
 {
     try {
-        Request = VariantToCodePage(Request, 936);
+        if (sentToServer)
+            Request = VariantToCodePage(Request, 936);
         return RunInProcess(jobID, ProgramCode, ExtName, CompanyID, UserID, GeneratorClass, ReportKind, DbName,
                             Request[2], 1, JobKeyOf(jobID));
     } catch (const std::exception& error) {
@@ -160,9 +164,7 @@ void TfrmBaseRpt::btnQueryClick(TObject*)
     AnsiString jobID;
     if (WantLog)
         jobID = RegisterJob();
-    else
-        Request = RequestToServerText(std::move(Request)); // RunJob reads it back as for a logged run
-    if (!RunJob(jobID)) {
+    if (!RunJob(jobID, WantLog)) {
         ShowRunFailure("sFailedReason", FailedReasonDefault);
         return;
     }
@@ -183,7 +185,7 @@ void TfrmBaseRpt::btnDesignClick(TObject*)
         ResultCode = 1;
         ResultValue = reply;
         RunFlag = 0;
-        ran = RunJob(reply);
+        ran = RunJob(reply, true);
     } else {
         ShowServerError();
     }
@@ -237,7 +239,7 @@ void TfrmBaseRpt::btnWebDesignClick(TObject*)
         ResultValue = reply;
         RunFlag = 0;
         ReportKind = "CR";
-        ran = RunJob(reply);
+        ran = RunJob(reply, true);
     } else {
         ShowServerError();
     }

@@ -1,6 +1,7 @@
 #include "jobs/JobsTestSupport.h"
 
 #include "platform/forms/TApplication.h"
+#include "platform/runtime/DateTime.h"
 #include "reports/TfrmKvtr58.h"
 #include "reports/TfrmRunningWinC.h"
 #include "reports/WebReport.h"
@@ -122,6 +123,9 @@ protected:
     {
         UnregisterProgID("QueueManagerC.Class1");
         JobFormTest::TearDown();
+        // Each variable comes back to what it was before the test, the latest setting first.
+        while (!m_env.empty())
+            m_env.pop_back();
     }
     /// The work folder of the server settings: a folder under the test generators, or any path.
     void UseGenerator(const std::string& variant)
