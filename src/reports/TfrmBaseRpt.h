@@ -3,6 +3,7 @@
 // printed report, the footer and sign-in blocks, and the rows of the request every report shares.
 
 #include "jobs/TfrmBaseOpt.h"
+#include "reports/WebReport.h"
 
 namespace kvtr {
 
@@ -116,9 +117,11 @@ private:
     // --- Report actions (TfrmBaseRptActions.cpp).
     /// Request1 with the request in code page 936; "ERROR" when the server failed.
     AnsiString RegisterJob();
-    /// RunInProcess for jobID (the request first back in byte strings when it was sent to the
-    /// server); false when the run failed (its reasons are in the message logs).
-    bool RunJob(const AnsiString& jobID, bool sentToServer);
+    /// The request as BuildRequest made it, or in the wide strings it was sent to the server in.
+    enum class RequestForm { AsBuilt, ServerText };
+    /// RunInProcess for jobID (a request in server text first back in byte strings); false when
+    /// the run failed (its reasons are in the message logs).
+    bool RunJob(const AnsiString& jobID, RequestForm form);
     /// "E;000013;" with the server's description.
     void ShowServerError();
     /// UpdateStatus1 with the message logs' text; a failure is ignored.
@@ -131,6 +134,10 @@ private:
     void OpenInQueueManager(const AnsiString& jobID);
     /// Looks up the site, checks that it answers and opens the report page in the browser.
     void OpenWebReport(const AnsiString& jobID);
+    /// What the web report address of jobID is made of, the site as configured.
+    WebReportQuery WebQuery(const AnsiString& site, const AnsiString& jobID) const;
+    /// The browser's automation object when there is one, else the desktop's default handler.
+    void OpenInBrowser(const AnsiString& address);
 
     TfrmRunningWinC* m_runningWin = nullptr;
 };

@@ -90,10 +90,10 @@ AnsiString TfrmBaseRpt::RegisterJob()
     }
 }
 
-bool TfrmBaseRpt::RunJob(const AnsiString& jobID, bool sentToServer)
+bool TfrmBaseRpt::RunJob(const AnsiString& jobID, RequestForm form)
 {
     try {
-        if (sentToServer)
+        if (form == RequestForm::ServerText)
             Request = VariantToCodePage(Request, 936);
         return RunInProcess(jobID, ProgramCode, ExtName, CompanyID, UserID, GeneratorClass, ReportKind, DbName,
                             Request[2], 1, JobKeyOf(jobID));
@@ -164,7 +164,7 @@ void TfrmBaseRpt::btnQueryClick(TObject*)
     AnsiString jobID;
     if (WantLog)
         jobID = RegisterJob();
-    if (!RunJob(jobID, WantLog)) {
+    if (!RunJob(jobID, WantLog ? RequestForm::ServerText : RequestForm::AsBuilt)) {
         ShowRunFailure("sFailedReason", FailedReasonDefault);
         return;
     }
@@ -185,7 +185,7 @@ void TfrmBaseRpt::btnDesignClick(TObject*)
         ResultCode = 1;
         ResultValue = reply;
         RunFlag = 0;
-        ran = RunJob(reply, true);
+        ran = RunJob(reply, RequestForm::ServerText);
     } else {
         ShowServerError();
     }
@@ -239,7 +239,7 @@ void TfrmBaseRpt::btnWebDesignClick(TObject*)
         ResultValue = reply;
         RunFlag = 0;
         ReportKind = "CR";
-        ran = RunJob(reply, true);
+        ran = RunJob(reply, RequestForm::ServerText);
     } else {
         ShowServerError();
     }
@@ -253,6 +253,25 @@ void TfrmBaseRpt::btnWebDesignClick(TObject*)
     FreeRunningWin();
 }
 
+WebReportQuery TfrmBaseRpt::WebQuery(const AnsiString& site, const AnsiString& jobID) const
+{
+    WebReportQuery query;
+    query.Site = Trim(site);
+    // The site is configured with or without its closing "/"; the page's path brings its own.
+    if (!query.Site.empty() && query.Site.back() == '/')
+        query.Site.pop_back();
+    query.UserID = UserID;
+    query.CompanyID = CompanyID;
+    query.DbName = DbName;
+    query.InterfaceCodePage = InterfaceCodePage();
+    query.ProgramCode = ProgramCode;
+    query.ExtName = ExtName;
+    query.JobID = jobID;
+    query.JobKey = JobKeyOf(jobID);
+    query.SendKey = FormatDateTime("yyyymmddhhnnss", Now());
+    return query;
+}
+
 void TfrmBaseRpt::OpenWebReport(const AnsiString& jobID)
 {
     try {
@@ -261,50 +280,42 @@ void TfrmBaseRpt::OpenWebReport(const AnsiString& jobID)
             ShowDialog(NoWebSiteText, mtError, TMsgDlgButtons{mbOK});
             throw WebReportAbandoned();
         }
-        WebReportQuery query;
+        AnsiString site;
         if (row.IsArray() && row.HighBound() >= row.LowBound())
-            query.Site = Trim(row[row.LowBound()].ToString());
+            site = row[row.LowBound()].ToString();
         else if (!row.IsEmptyOrNull())
-            query.Site = Trim(row.ToString());
-        // The site is configured with or without its closing "/"; the page's path brings its own.
-        if (!query.Site.empty() && query.Site.back() == '/')
-            query.Site.pop_back();
-        query.UserID = UserID;
-        query.CompanyID = CompanyID;
-        query.DbName = DbName;
-        query.InterfaceCodePage = InterfaceCodePage();
-        query.ProgramCode = ProgramCode;
-        query.ExtName = ExtName;
-        query.JobID = jobID;
-        query.JobKey = JobKeyOf(jobID);
-        query.SendKey = FormatDateTime("yyyymmddhhnnss", Now());
-        const AnsiString address = WebReportAddress(query);
-
+            site = row.ToString();
+        const AnsiString address = WebReportAddress(WebQuery(site, jobID));
         AnsiString reason;
         if (!ProbeWebAddress(address, WebProbeTimeoutMs, reason)) {
             RecordError(reason);
             ShowRunFailure("sFailedReason", WebFailedReasonDefault);
             return;
         }
-        try {
-            const Variant browser = CreateOleObject(BrowserProgID);
-            browser.Put("Visible", Variant(true));
-            browser.Put("Left", Variant(0));
-            browser.Put("Top", Variant(0));
-            browser.Put("Height", Variant(720));
-            browser.Put("Width", Variant(1024));
-            browser.Put("MenuBar", Variant(false));
-            browser.Put("AddressBar", Variant(false));
-            browser.Put("ToolBar", Variant(false));
-            browser.Call("Navigate", {Variant(address)});
-        } catch (const std::exception&) {
-            // No browser object on this desktop: its default handler opens the address.
-            OpenWebAddress(address);
-        }
+        OpenInBrowser(address);
     } catch (const std::exception& error) {
         if (!dynamic_cast<const WebReportAbandoned*>(&error))
             RecordError(error.what());
         ShowLangError("sFailedOpenRep", FailedOpenRepDefault);
+    }
+}
+
+void TfrmBaseRpt::OpenInBrowser(const AnsiString& address)
+{
+    try {
+        const Variant browser = CreateOleObject(BrowserProgID);
+        browser.Put("Visible", Variant(true));
+        browser.Put("Left", Variant(0));
+        browser.Put("Top", Variant(0));
+        browser.Put("Height", Variant(720));
+        browser.Put("Width", Variant(1024));
+        browser.Put("MenuBar", Variant(false));
+        browser.Put("AddressBar", Variant(false));
+        browser.Put("ToolBar", Variant(false));
+        browser.Call("Navigate", {Variant(address)});
+    } catch (const std::exception&) {
+        // No browser object on this desktop: its default handler opens the address.
+        OpenWebAddress(address);
     }
 }
 
