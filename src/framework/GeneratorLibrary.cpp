@@ -83,7 +83,14 @@ GeneratorOutcome RunGenerator(const AnsiString& library, const Variant& paramete
         return outcome;
     }
     auto entry = reinterpret_cast<GeneratorEntryProc>(::dlsym(handle, GeneratorEntryName));
-    IAutomation* generator = entry ? entry() : nullptr;
+    IAutomation* generator = nullptr;
+    try {
+        generator = entry ? entry() : nullptr;
+    } catch (const std::exception& error) {
+        outcome.Failure = error.what();
+    } catch (...) {
+        outcome.Failure = "the generator could not be made";
+    }
     if (!generator) {
         outcome.Result = GeneratorOutcome::Status::NoEntry;
         Unload(handle);

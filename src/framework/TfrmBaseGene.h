@@ -16,6 +16,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/classes/TStringList.h"
 
+#include <chrono>
 #include <vector>
 
 namespace kvtr {
@@ -40,6 +41,7 @@ class TTabSheet;
 class TToolBar;
 class TToolButton;
 
+struct GeneratorOutcome;
 struct SaveEntry;
 
 class TfrmBaseGene : public TVXForm {
@@ -210,6 +212,10 @@ public:
     /// candidate was refused.
     AnsiString FindGenerator(const AnsiString& programCode, const std::vector<AnsiString>& folders,
                              AnsiString& problem);
+    /// How long a generator run may take (the client settings' GeneratorTimeLimit).
+    std::chrono::seconds GeneratorTimeLimit() const;
+    /// Records what a generator run gave in the message logs; true when the run ended normally.
+    bool RecordOutcome(const AnsiString& library, const GeneratorOutcome& run);
 
     // --- Messages.
     AnsiString ResolveMessage(const AnsiString& type, const AnsiString& id);

@@ -89,46 +89,60 @@ bool TfrmBaseGene::RunInProcess(const AnsiString& jobID, const AnsiString& progr
                                 const AnsiString& jobKey)
 {
     Application->ProcessMessages();
-    std::vector<AnsiString> folders;
-    TQuorvelIniS().GetWorkDLLPaths(folders);
-    AnsiString problem;
-    const AnsiString library = FindGenerator(programCode, folders, problem);
     bool result = false;
     // The reasons are recorded, never shown here: the report layer shows or sends the logs.
-    if (library.empty()) {
-        RecordError("The report generator " + programCode + GeneratorSuffix + " was not found in the work folders ("
-                    + JoinedFolders(folders) + ")" + (problem.empty() ? AnsiString() : ": " + problem));
-    } else {
-        const int seconds = TQuorvelIniC().GeneratorTimeLimit;
-        const GeneratorOutcome run = RunGenerator(
-            library, GeneratorParameters(*this, jobID, extName, companyID, userID, reportKind, dbName, values, flag, jobKey),
-            std::chrono::seconds(seconds));
-        switch (run.Result) {
-        case GeneratorOutcome::Status::NotLoaded:
-            RecordError("The report generator " + library + " could not be loaded: " + run.Failure);
-            break;
-        case GeneratorOutcome::Status::NoEntry:
-            RecordError("The report generator " + library + " offers no generator (" + GeneratorEntryName + ")");
-            break;
-        case GeneratorOutcome::Status::TimedOut:
-            RecordError("The report generator " + library + " did not finish within " + IntToStr(seconds)
-                        + " seconds; the run was abandoned");
-            break;
-        case GeneratorOutcome::Status::Raised:
-            RecordError(run.Failure.empty() ? AnsiString("The report generator failed") : run.Failure);
-            // What it says of its own comes after the failure, which must not be cleared by an
-            // empty answer.
-            if (!Trim(run.JobError).empty())
-                RecordError(run.JobError);
-            break;
-        case GeneratorOutcome::Status::Finished:
-            result = true;
-            RecordError(run.JobError);
-            break;
+    try {
+        std::vector<AnsiString> folders;
+        TQuorvelIniS().GetWorkDLLPaths(folders);
+        AnsiString problem;
+        const AnsiString library = FindGenerator(programCode, folders, problem);
+        if (library.empty()) {
+            RecordError("The report generator " + programCode + GeneratorSuffix + " was not found in the work folders ("
+                        + JoinedFolders(folders) + ")" + (problem.empty() ? AnsiString() : ": " + problem));
+        } else {
+            const Variant parameters =
+                GeneratorParameters(*this, jobID, extName, companyID, userID, reportKind, dbName, values, flag, jobKey);
+            result = RecordOutcome(library, RunGenerator(library, parameters, GeneratorTimeLimit()));
         }
+    } catch (const std::exception& error) {
+        RecordError(error.what());
+        result = false;
     }
     Application->ProcessMessages();
     return result;
+}
+
+std::chrono::seconds TfrmBaseGene::GeneratorTimeLimit() const
+{
+    return std::chrono::seconds(TQuorvelIniC().GeneratorTimeLimit);
+}
+
+bool TfrmBaseGene::RecordOutcome(const AnsiString& library, const GeneratorOutcome& run)
+{
+    switch (run.Result) {
+    case GeneratorOutcome::Status::NotLoaded:
+        RecordError("The report generator " + library + " could not be loaded: " + run.Failure);
+        break;
+    case GeneratorOutcome::Status::NoEntry:
+        RecordError("The report generator " + library + " offers no generator (" + GeneratorEntryName + ")"
+                    + (run.Failure.empty() ? AnsiString() : ": " + run.Failure));
+        break;
+    case GeneratorOutcome::Status::TimedOut:
+        RecordError("The report generator " + library + " did not finish within "
+                    + IntToStr(static_cast<int>(GeneratorTimeLimit().count())) + " seconds; the run was abandoned");
+        break;
+    case GeneratorOutcome::Status::Raised:
+        RecordError(run.Failure.empty() ? AnsiString("The report generator failed") : run.Failure);
+        // What it says of its own comes after the failure, which must not be cleared by an
+        // empty answer.
+        if (!Trim(run.JobError).empty())
+            RecordError(run.JobError);
+        break;
+    case GeneratorOutcome::Status::Finished:
+        RecordError(run.JobError);
+        return true;
+    }
+    return false;
 }
 
 } // namespace kvtr
