@@ -160,6 +160,11 @@ HostProgram::RunResult HostProgram::RunScript(const std::string& program, const 
             const HWND handle = controller.GetWindowHandle();
             if (!dynamic_cast<TForm*>(ControlRegistry::FindControl(handle)))
                 log << "note: the controller's window handle names no form\n";
+            // A host request of the script names no control: [mode, [true, [[]]]].
+            runner.SetHostRequest([&controller](int mode) {
+                const Variant nothingToSet = VarArrayOf({Variant(true), VarArrayOf({VarArrayCreate(0, -1)})});
+                return controller.RunWithParams(VarArrayOf({Variant(true), VarArrayOf({Variant(mode), nothingToSet})}));
+            });
             driver->RunForm(handle, [&runner](TForm& form) { runner.Run(form); });
         });
     } catch (...) {

@@ -17,6 +17,7 @@ const std::map<std::string, std::size_t>& Commands()
     static const std::map<std::string, std::size_t> commands = {
         {"set", 2}, {"focus", 1}, {"key", 1}, {"type", 1}, {"click", 1}, {"answer", 2},
         {"expect", 2}, {"print", 1}, {"wait", 0}, {"snapshot", 1}, {"scheme", 1},
+        {"hostmode", 1},
     };
     return commands;
 }

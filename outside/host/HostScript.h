@@ -21,6 +21,8 @@
 //   snapshot FILE         save a picture of the form as it looks now (PNG)
 //   answer scheme ...     answer the next scheme dialog; scheme open|rename|delete|expect|list:
 //                         the condition schemes (see SchemeScript.h)
+//   hostmode N            hand the form a host request of mode N (1, 2: OK without a person;
+//                         3: design the report, 4: direct query; 3 and 4 close the form)
 //
 // Answers must come before the command that opens their dialog.
 

@@ -10,6 +10,7 @@
 #include "platform/controls/TSpeedButton.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TForm.h"
+#include "platform/runtime/SysUtils.h"
 #include "platform/classes/TypInfo.h"
 
 #include <kvtr/Exception.h>
@@ -153,6 +154,19 @@ void ScriptRunner::Execute(TForm& form, const ScriptLine& line)
         Snapshot(form, line.Words[0]);
     else if (c == "scheme")
         RunSchemeCommand(form, line.Words, m_log);
+    else if (c == "hostmode")
+        HostMode(line.Words[0]);
+}
+
+void ScriptRunner::HostMode(const std::string& mode)
+{
+    int value = 0;
+    if (!TryStrToInt(mode, value) || value < 0)
+        throw Exception("hostmode takes a mode number, not " + mode);
+    if (!m_hostRequest)
+        throw Exception("this run has no controller to hand a host request to");
+    if (m_hostRequest(value) != 0)
+        throw Exception("the form refused the host request of mode " + mode);
 }
 
 void ScriptRunner::Set(TForm& form, const ScriptLine& line)

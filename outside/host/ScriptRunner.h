@@ -6,6 +6,7 @@
 
 #include "platform/forms/ScriptedDialogDriver.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,6 +26,11 @@ public:
 
     /// Runs the script on form until its end, the first error, or until the form closes.
     void Run(TForm& form);
+
+    /// Hands the form a host request of a mode (the controller's RunWithParams); answers the
+    /// controller's result, 0 when the request was taken.
+    using HostRequest = std::function<int(int mode)>;
+    void SetHostRequest(HostRequest request) { m_hostRequest = std::move(request); }
 
     /// The errors of the run, each naming its line; empty when the script ran through.
     const std::vector<std::string>& Errors() const { return m_state->Errors; }
@@ -49,6 +55,7 @@ private:
     void Expect(TForm& form, const ScriptLine& line);
     void Print(TForm& form, const std::string& path);
     void Snapshot(TForm& form, const std::string& file);
+    void HostMode(const std::string& mode);
 
     ScriptedDialogDriver& m_driver;
     std::vector<ScriptLine> m_script;
@@ -56,6 +63,7 @@ private:
     // Shared with the answers still queued in the driver, which report their own errors.
     std::shared_ptr<State> m_state = std::make_shared<State>();
     int m_skipped = 0;
+    HostRequest m_hostRequest;
 };
 
 } // namespace kvtr::host

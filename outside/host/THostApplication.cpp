@@ -6,6 +6,7 @@
 #include "host/THostValidator.h"
 
 #include "platform/runtime/DateTime.h"
+#include "platform/runtime/SysUtils.h"
 
 #include <ctime>
 #include <filesystem>
@@ -25,6 +26,24 @@ Variant Part(const std::vector<Variant>& args, int i)
     if (first.IsArray())
         return i >= first.LowBound() && i <= first.HighBound() ? first[i] : Variant();
     return i < static_cast<int>(args.size()) ? args[static_cast<std::size_t>(i)] : Variant();
+}
+
+
+// The file of that name in folder; the module asks in lower case ("kvtr58s.so") for files whose
+// names carry capitals ("KVTR58S.so"), so a file that differs only in case is taken too.
+std::filesystem::path FileInFolder(const std::string& folder, const std::string& fileName)
+{
+    namespace fs = std::filesystem;
+    const fs::path exact = fs::path(folder) / fs::path(fileName).filename();
+    std::error_code error;
+    if (fileName.empty() || fs::is_regular_file(exact, error))
+        return exact;
+    const std::string wanted = LowerCase(exact.filename().string());
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (LowerCase(it->path().filename().string()) == wanted && it->is_regular_file(error))
+            return it->path();
+    }
+    return exact;
 }
 
 } // namespace
@@ -76,7 +95,7 @@ std::string THostApplication::FileInfo(const std::string& fileName) const
     std::string stamp;
     std::string path;
     std::error_code error;
-    const fs::path file = fs::path(m_context->LibraryFolder) / fs::path(fileName).filename();
+    const fs::path file = FileInFolder(m_context->LibraryFolder, fileName);
     struct stat info {};
     if (!fileName.empty() && fs::is_regular_file(file, error) && stat(file.c_str(), &info) == 0) {
         std::tm local{};

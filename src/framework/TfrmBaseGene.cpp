@@ -495,13 +495,6 @@ void TfrmBaseGene::SetupForm()
 
 // --- Hooks without behaviour at this level.
 
-bool TfrmBaseGene::RunInProcess(const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&,
-                                const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&,
-                                const Variant&, int, const AnsiString&)
-{
-    return false;
-}
-
 void TfrmBaseGene::HookDataFields()
 {
     for (TComponent* component : ComponentList()) {

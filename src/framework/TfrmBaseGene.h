@@ -5,7 +5,8 @@
 //
 // Its operations are spread over companion sources by subject: TfrmBaseGene.cpp (structure and
 // lifecycle), TfrmBaseGeneMessages.cpp, TfrmBaseGeneServices.cpp, TfrmBaseGeneDates.cpp,
-// TfrmBaseGeneLookups.cpp, TfrmBaseGeneHooks.cpp, TfrmBaseGeneRequest.cpp and TfrmBaseGeneSchemes.cpp.
+// TfrmBaseGeneLookups.cpp, TfrmBaseGeneHooks.cpp, TfrmBaseGeneRequest.cpp, TfrmBaseGeneSchemes.cpp
+// and TfrmBaseGeneGenerator.cpp.
 
 #include "controls/TDBLabel.h"
 #include "controls/TExtPageControl.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/Keys.h"
 #include "platform/classes/TStringList.h"
 
+#include <chrono>
 #include <vector>
 
 namespace kvtr {
@@ -39,6 +41,7 @@ class TTabSheet;
 class TToolBar;
 class TToolButton;
 
+struct GeneratorOutcome;
 struct SaveEntry;
 
 class TfrmBaseGene : public TVXForm {
@@ -201,6 +204,18 @@ public:
     void ApplyRightsRecord(const Variant& record);
     /// The help request of F1; false when the program code gives none.
     bool CallHelp();
+
+    // --- In-process generation (TfrmBaseGeneGenerator.cpp).
+    /// The generator library of programCode in the first of folders that holds a current copy,
+    /// else in the fall-back folder (the first whose name holds "S_PKG", else the first), which
+    /// the new-file check may fill; empty when there is none. problem receives why the last
+    /// candidate was refused.
+    AnsiString FindGenerator(const AnsiString& programCode, const std::vector<AnsiString>& folders,
+                             AnsiString& problem);
+    /// How long a generator run may take (the client settings' GeneratorTimeLimit).
+    std::chrono::seconds GeneratorTimeLimit() const;
+    /// Records what a generator run gave in the message logs; true when the run ended normally.
+    bool RecordOutcome(const AnsiString& library, const GeneratorOutcome& run);
 
     // --- Messages.
     AnsiString ResolveMessage(const AnsiString& type, const AnsiString& id);

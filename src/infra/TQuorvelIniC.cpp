@@ -29,6 +29,9 @@ void TQuorvelIniC::Load()
     CheckInterval = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
     PopupMsg = ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");
     LoginCheck = ini.ReadString("TaskMessageCenter Setting", "LoginCheck", "0");
+    GeneratorTimeLimit = ReadNumber(ini, "Client Components", "GeneratorTimeLimit", DefaultGeneratorTimeLimit);
+    if (GeneratorTimeLimit < 1)
+        GeneratorTimeLimit = DefaultGeneratorTimeLimit;
 
     ComputeConversions();
     if (!ParseServerList(address, port)) {

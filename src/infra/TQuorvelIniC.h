@@ -19,6 +19,10 @@ public:
     AnsiString CheckInterval;
     AnsiString PopupMsg;
     AnsiString LoginCheck;
+    /// Seconds a report generator run in process may take before it is abandoned
+    /// ("GeneratorTimeLimit" of "Client Components"; a value below 1 means the default).
+    int GeneratorTimeLimit = DefaultGeneratorTimeLimit;
+    static constexpr int DefaultGeneratorTimeLimit = 120;
 
 private:
     void Load();

@@ -97,6 +97,9 @@ TfrmBaseRpt::TfrmBaseRpt(TComponent* owner)
     edNoteID->SetOnExit(TNotifyEvent(this, &TfrmBaseRpt::edNoteIDExit));
     edSignInID->SetOnExit(TNotifyEvent(this, &TfrmBaseRpt::edSignInIDExit));
     CreateActionButtons();
+    btnQuery->SetOnClick(TNotifyEvent(this, &TfrmBaseRpt::btnQueryClick));
+    btnDesign->SetOnClick(TNotifyEvent(this, &TfrmBaseRpt::btnDesignClick));
+    btnWebDesign->SetOnClick(TNotifyEvent(this, &TfrmBaseRpt::btnWebDesignClick));
     btnPeriod->SetOnClick(TNotifyEvent(this, &TfrmBaseRpt::btnPeriodClick));
     btnOk->SetCaption("后台处理");
     PlaceSystemPage();
@@ -169,6 +172,7 @@ void TfrmBaseRpt::CreateActionButtons()
         *b.field = Make<TBitBtn>(this, Panel1, b.name);
         (*b.field)->SetCaption(b.caption);
         (*b.field)->SetBounds(b.left, 9, 70, 25);
+        (*b.field)->SetHint(b.caption);
     }
     // The two follow the panel's right edge: placed for the form as it is now, they reach 390
     // and 490 when SetupForm widens the form.

@@ -160,3 +160,17 @@ TEST_F(HostServicesTest, DatePickerShowsRepublicYearsWhenAskedAndAnswersEightDig
 }
 
 } // namespace
+
+TEST_F(HostServicesTest, FileListFindsALibraryWhateverTheCaseOfTheNameAskedFor)
+{
+    Context->LibraryFolder = Folder.Path() + "/lib";
+    const std::string library = Folder.Write("lib/KVTR58S.so", "library");
+    auto app = std::make_shared<THostApplication>(Context);
+    const std::pair<const char*, std::string> cases[] = {
+        {"kvtr58s.so", library}, {"KVTR58S.so", library}, {"other.so", ""}, {"../lib/kvtr58s.so", library}};
+    for (const auto& [asked, path] : cases) {
+        const std::string info = Variant(app).Call("GetFileList", {VarArrayOf({Variant(asked)})}).ToString();
+        EXPECT_NE(info.find("<Path>" + path + "</Path>"), std::string::npos) << asked << ": " << info;
+        EXPECT_EQ(info.find("<Modify></Modify>") == std::string::npos, !path.empty()) << asked << ": " << info;
+    }
+}

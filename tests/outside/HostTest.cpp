@@ -273,6 +273,28 @@ TEST_F(HostTest, ASchemeIsSavedOpenedNextTimeRenamedAndDeletedByItsUserOnly)
     EXPECT_TRUE(schemes("DS").empty());
 }
 
+TEST_F(HostTest, AScriptsHostModeRunsTheReportsOwnActionAndClosesTheForm)
+{
+    // The line after the host request never runs: the form is gone by then.
+    struct Case {
+        const char* mode;
+        const char* resultCode;
+        std::size_t jobsAfter; ///< the demo program logs its direct queries, so both register a job
+    };
+    const Case cases[] = {{"3", "\"resultCode\":1", 1}, {"4", "\"resultCode\":0", 2}};
+    for (const Case& c : cases) {
+        const std::string script = Home.Write(std::string("mode") + c.mode + ".script",
+                                              std::string("hostmode ") + c.mode + "\nexpect nosuch.Text x\n");
+        const HostRun run = RunHost({"--home", Home.Path(), "--script", script});
+        ASSERT_EQ(run.Exit, ExitOk) << "mode " << c.mode << "\n" << run.Err << run.Out;
+        EXPECT_NE(run.Out.find(c.resultCode), std::string::npos) << "mode " << c.mode << "\n" << run.Out;
+        const auto jobs = JobsIn(Home);
+        ASSERT_EQ(jobs.size(), c.jobsAfter) << "mode " << c.mode;
+        EXPECT_EQ(jobs.back().Source, "Request1") << "mode " << c.mode;
+        EXPECT_NE(jobs.back().Computer, "") << "mode " << c.mode;
+    }
+}
+
 TEST_F(HostTest, FailuresAreReportedWithTheirExitCodeAndQueueNothing)
 {
     const std::string badScript = Home.Write("bad.script", "set sp01.edBegin.Text 5101-0001\nset nosuch.Text x\nclick btnOk\n");
