@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -135,10 +136,14 @@ bool ListEntries(zip_t* archive, std::vector<Entry>& entries, std::string& reaso
 bool LiesInside(const fs::path& path, const fs::path& folder)
 {
     std::error_code error;
-    const fs::path base = fs::weakly_canonical(folder, error);
+    fs::path base = fs::weakly_canonical(folder, error);
+    if (error)
+        return false;
     const fs::path target = fs::weakly_canonical(path, error);
     if (error)
         return false;
+    if (!base.has_filename())
+        base = base.parent_path(); // "/a/b/" ends with an empty element that no entry has
     const auto mismatch = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
     return mismatch.first == base.end();
 }

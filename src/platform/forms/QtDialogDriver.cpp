@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace kvtr {
 
@@ -35,7 +36,7 @@ public:
     {
         // The bar counts kilobytes so that large files stay within its integer range.
         if (total > 0) {
-            m_dialog.setMaximum(static_cast<int>(std::min<std::int64_t>(total / 1024 + 1, INT32_MAX)));
+            m_dialog.setMaximum(static_cast<int>(std::min<std::int64_t>(total / 1024 + 1, std::numeric_limits<int>::max())));
             m_dialog.setValue(static_cast<int>(std::min<std::int64_t>(done / 1024, m_dialog.maximum())));
         } else {
             m_dialog.setMaximum(0);
