@@ -318,6 +318,17 @@ TEST_F(NewFileDownloadTest, UnsafeOrDamagedArchivesAreNotInstalled)
     }
 }
 
+TEST_F(NewFileDownloadTest, EntryThroughALinkedFolderOfTheTargetIsRefused)
+{
+    fs::create_directories(Home.File("outside"));
+    fs::create_directory_symlink(Home.File("outside"), Home.File("S_PKG/sub"));
+    EXPECT_FALSE(Check(PublishArchive({{"KVTR58S.so", NewBytes}, {"sub/evil.so", "evil"}}), false));
+    EXPECT_EQ(std::string(Error).rfind("Unzip new file[" + Local + "] failed. the archive entry \"sub/evil.so\" would land outside", 0), 0u)
+        << Error;
+    EXPECT_TRUE(fs::is_empty(Home.File("outside")));
+    EXPECT_EQ(ReadFile(Local), OldBytes);
+}
+
 TEST_F(NewFileDownloadTest, UpdatingIsOnOnlyWhenTheSwitchIsOne)
 {
     struct Case { const char* registry; bool updates; bool logsMissingKey; };
