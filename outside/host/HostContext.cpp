@@ -1,5 +1,7 @@
 #include "host/HostContext.h"
 
+#include "downloader/FileArea.h"
+
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/runtime/TIniFile.h"
@@ -17,6 +19,7 @@ std::shared_ptr<HostContext> HostContext::OfInstallation(const demodb::Installat
         context->DataCodePage = 936;
     context->Language = demodb::LanguageOfCodePage(settings.ReadString("CodePage", "UICodePage", "936"));
     context->LibraryFolder = libraryFolder;
+    context->FileArea = downloader::FileAreaOf(installation.Folder());
     return context;
 }
 

@@ -27,6 +27,9 @@ struct HostContext {
     demodb::Language Language = demodb::Language::Chs;
     /// Folder of the module files, for GetFileList.
     std::string LibraryFolder;
+    /// The server's file area: GetFileList answers a file published there with its published
+    /// stamp and path. Empty: none.
+    std::string FileArea;
     /// Shows or prints the help topic the module asked for (prefix, topic).
     std::function<void(const std::string& prefix, const std::string& topic)> ShowHelp;
 

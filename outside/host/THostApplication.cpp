@@ -5,6 +5,8 @@
 #include "host/THostLookup.h"
 #include "host/THostValidator.h"
 
+#include "downloader/FileArea.h"
+
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/SysUtils.h"
 
@@ -92,6 +94,11 @@ Variant THostApplication::CallHelp(std::vector<Variant>& args)
 std::string THostApplication::FileInfo(const std::string& fileName) const
 {
     namespace fs = std::filesystem;
+    if (!m_context->FileArea.empty() && !fileName.empty()) {
+        const std::string published = m_context->FileArea + LowerCase(fs::path(fileName).filename().string());
+        if (const auto manifest = downloader::ReadManifest(downloader::ManifestPathOf(published)))
+            return "<Modify>" + manifest->Modify + "</Modify><Path>" + published + "</Path>";
+    }
     std::string stamp;
     std::string path;
     std::error_code error;

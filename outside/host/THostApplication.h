@@ -18,7 +18,8 @@ class THostValidator;
 /// - ProductID: the product number (an integer).
 /// - CallHelp([prefix, topic]): shows (or, in a scripted run, prints) the help topic asked for.
 /// - GetFileList([file name]): "<Modify>stamp</Modify><Path>path</Path>" of that file in the
-///   host's library folder; both empty when the host has no such file.
+///   host's library folder; both empty when the host has no such file. A file published in the
+///   server's file area (kvtrpublish) is answered with its published stamp and area path instead.
 /// - Com_Counter, Com_Validator, Com_F2Window: the three service objects.
 class THostApplication : public AutomationObject {
 public:

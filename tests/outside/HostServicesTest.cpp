@@ -10,6 +10,7 @@
 #include "host/TfrmHostLookup.h"
 
 #include "demodb/SchemeTable.h"
+#include "downloader/FileArea.h"
 
 #include "platform/forms/ScriptedDialogDriver.h"
 #include "platform/controls/TButton.h"
@@ -173,4 +174,17 @@ TEST_F(HostServicesTest, FileListFindsALibraryWhateverTheCaseOfTheNameAskedFor)
         EXPECT_NE(info.find("<Path>" + path + "</Path>"), std::string::npos) << asked << ": " << info;
         EXPECT_EQ(info.find("<Modify></Modify>") == std::string::npos, !path.empty()) << asked << ": " << info;
     }
+}
+
+TEST_F(HostServicesTest, FileListAnswersAPublishedFileFromTheServersFileArea)
+{
+    Context->LibraryFolder = Folder.Path();
+    Context->FileArea = downloader::FileAreaOf(Folder.File("home"));
+    const std::string built = Folder.Write("KVTR58S.so", "built");
+    auto app = std::make_shared<THostApplication>(Context);
+    auto answer = [&] { return Variant(app).Call("GetFileList", {VarArrayOf({Variant("KVTR58S.so")})}).ToString(); };
+    // Not published: the library folder's own file.
+    EXPECT_NE(answer().find("<Path>" + built + "</Path>"), std::string::npos) << answer();
+    const downloader::Manifest published = downloader::Publish(built, Context->FileArea);
+    EXPECT_EQ(answer(), "<Modify>" + published.Modify + "</Modify><Path>" + Context->FileArea + "kvtr58s.so</Path>");
 }

@@ -14,7 +14,14 @@ std::shared_ptr<DialogDriver>& Installed()
 
 } // namespace
 
+ProgressReport::~ProgressReport() = default;
+
 DialogDriver::~DialogDriver() = default;
+
+std::unique_ptr<ProgressReport> DialogDriver::BeginProgress(const AnsiString&, const AnsiString&)
+{
+    return nullptr;
+}
 
 DialogDriver& CurrentDialogDriver()
 {

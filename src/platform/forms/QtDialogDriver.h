@@ -8,6 +8,9 @@ namespace kvtr {
 class KVTR_API QtDialogDriver : public DialogDriver {
 public:
     TModalResult RunModal(TForm& form) override;
+    /// A Qt progress dialog with a Cancel button, modal to the application; it appears only when
+    /// the action lasts longer than a moment.
+    std::unique_ptr<ProgressReport> BeginProgress(const AnsiString& caption, const AnsiString& text) override;
 };
 
 } // namespace kvtr

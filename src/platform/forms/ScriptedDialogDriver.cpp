@@ -41,6 +41,7 @@ void ScriptedDialogDriver::Clear()
 {
     m_script.clear();
     m_records.clear();
+    m_cancelProgress = false;
 }
 
 ScriptedDialogDriver::Record ScriptedDialogDriver::Describe(TForm& form) const
@@ -103,6 +104,35 @@ TModalResult ScriptedDialogDriver::RunModal(TForm& form)
     }
     m_records[index].Result = result;
     return result;
+}
+
+namespace {
+
+class ScriptedProgressReport : public ProgressReport {
+public:
+    explicit ScriptedProgressReport(bool cancel)
+        : m_cancel(cancel)
+    {
+    }
+    bool Update(std::int64_t, std::int64_t) override { return !m_cancel; }
+
+private:
+    bool m_cancel = false;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressReport> ScriptedDialogDriver::BeginProgress(const AnsiString& caption, const AnsiString& text)
+{
+    Record record;
+    record.FormClass = "TProgressDialog";
+    record.Caption = caption;
+    record.Text = text;
+    record.Result = m_cancelProgress ? mrCancel : mrNone;
+    m_records.push_back(record);
+    const bool cancel = m_cancelProgress;
+    m_cancelProgress = false;
+    return std::make_unique<ScriptedProgressReport>(cancel);
 }
 
 } // namespace kvtr

@@ -41,6 +41,9 @@ public:
     /// modal result; a form left without one gets mrCancel.
     void Act(Action action);
 
+    /// The next progress window stops its action at the first update, as if Cancel was pressed.
+    void CancelNextProgress() { m_cancelProgress = true; }
+
     const std::vector<Record>& Records() const { return m_records; }
     const Record& Last() const;
     int UnexpectedCount() const;
@@ -48,6 +51,8 @@ public:
     void Clear();
 
     TModalResult RunModal(TForm& form) override;
+    /// Records the window (class "TProgressDialog") and follows the action without waiting.
+    std::unique_ptr<ProgressReport> BeginProgress(const AnsiString& caption, const AnsiString& text) override;
 
 private:
     struct Step {
@@ -60,6 +65,7 @@ private:
 
     std::deque<Step> m_script;
     std::vector<Record> m_records;
+    bool m_cancelProgress = false;
 };
 
 } // namespace kvtr

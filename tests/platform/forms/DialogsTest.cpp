@@ -7,6 +7,9 @@
 
 #include "support/QtApp.h"
 
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -146,4 +149,28 @@ TEST_F(DialogsTest, ScreenDriverRunsAnEventLoopUntilAButtonIsClicked)
     EXPECT_EQ(dialog->ShowModal(), mrCancel);
     EXPECT_FALSE(dialog->Visible());
     dialog->Free();
+}
+
+TEST_F(DialogsTest, ScreenProgressWindowStopsTheActionWhenCancelIsPressed)
+{
+    QtDialogDriver screen;
+    std::unique_ptr<ProgressReport> progress = screen.BeginProgress("KVTR58S.so", "/srv/files/kvtr58s.so.zip");
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->Update(64 * 1024, 1024 * 1024));
+    QProgressDialog* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QProgressDialog*>(widget))
+            window = found;
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("KVTR58S.so"));
+    EXPECT_EQ(window->labelText(), QStringLiteral("/srv/files/kvtr58s.so.zip"));
+    EXPECT_EQ(window->value(), 64);
+    QPushButton* cancel = window->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_FALSE(progress->Update(128 * 1024, 1024 * 1024));
+    progress.reset();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QProgressDialog*>(widget), nullptr);
 }
