@@ -71,8 +71,8 @@ QImage RenderCostChart(const MainItemSection& section, demodb::Language language
     scene.addItem(split);
     scene.addItem(components);
     const qreal half = size.width() / 2.0;
-    split->setGeometry(0, 0, half * 0.8, size.height());
-    components->setGeometry(half * 0.8, 0, size.width() - half * 0.8, size.height());
+    split->setGeometry(0, 0, half, size.height());
+    components->setGeometry(half, 0, size.width() - half, size.height());
 
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
