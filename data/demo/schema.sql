@@ -58,7 +58,9 @@ CREATE TABLE BOMMI (
     MI008 REAL NOT NULL DEFAULT 1,     -- standard batch quantity
     MI009 TEXT NOT NULL DEFAULT 'Y',   -- Y: included in the standard cost
     MI010 TEXT NOT NULL DEFAULT '',    -- English name
-    MI011 TEXT NOT NULL DEFAULT ''     -- classification
+    MI011 TEXT NOT NULL DEFAULT '',    -- classification
+    MI012 REAL NOT NULL DEFAULT 0,     -- standard labour cost per unit (made items)
+    MI013 REAL NOT NULL DEFAULT 0      -- standard overhead per unit (made items)
 );
 
 -- Bills of materials: the components of each item.
@@ -70,6 +72,7 @@ CREATE TABLE BOMMD (
     MD005 REAL NOT NULL DEFAULT 0,               -- loss rate (0.02 = 2 %)
     MD006 TEXT NOT NULL,                         -- effective from (YYYYMMDD)
     MD007 TEXT NOT NULL DEFAULT '',              -- effective until, '' = open
+    MD008 TEXT NOT NULL DEFAULT 'Y',             -- Y: the line is included in the standard cost
     PRIMARY KEY (MD001, MD002)
 );
 CREATE INDEX BOMMD_COMPONENT ON BOMMD(MD003);
@@ -178,7 +181,10 @@ CREATE TABLE JOBQUEUE (
     DATERULES  TEXT,                   -- JSON of element 4, periodic jobs only
     REQUEST    TEXT NOT NULL,          -- JSON of the whole request
     OUTCOME    TEXT,                   -- text recorded by UpdateStatus1
-    OUTCOME_AT TEXT
+    OUTCOME_AT TEXT,
+    REPORTFOLDER TEXT,                 -- folder of the report the generator wrote
+    REPORTROWS INTEGER,                -- component rows of that report
+    REPORTAT   TEXT                    -- when it was written
 );
 CREATE INDEX JOBQUEUE_STATE ON JOBQUEUE(STATE, SUBMITTED);
 

@@ -30,6 +30,22 @@ constexpr const char* LookupViewsOfVersion2 =
     "CREATE VIEW LKP_CMSMS_01 AS "
     "SELECT MS002 AS C0, MS003 AS C1, MS004 AS C2, MS005 AS C3, MS006 AS C4, MS001 AS KEY1, MS002 AS KEY2 FROM CMSMS;";
 
+// Version 3: labour and overhead per item, the standard-cost flag per bill line, and where the
+// report generator put each job's report. A file seeded with these columns keeps them as they are.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+constexpr AddedColumn ColumnsOfVersion3[] = {
+    {"BOMMI", "MI012", "REAL NOT NULL DEFAULT 0"},
+    {"BOMMI", "MI013", "REAL NOT NULL DEFAULT 0"},
+    {"BOMMD", "MD008", "TEXT NOT NULL DEFAULT 'Y'"},
+    {"JOBQUEUE", "REPORTFOLDER", "TEXT"},
+    {"JOBQUEUE", "REPORTROWS", "INTEGER"},
+    {"JOBQUEUE", "REPORTAT", "TEXT"},
+};
+
 } // namespace
 
 Language LanguageOfCodePage(const std::string& codePage)
@@ -183,15 +199,37 @@ void DemoDatabase::SeedWhenEmpty()
 
 void DemoDatabase::UpgradeSchema()
 {
-    if (SchemaVersion() != 1)
+    if (SchemaVersion() >= CurrentSchemaVersion)
         return;
     SqlTransaction transaction(m_db);
     // Another process may have upgraded the file while this one waited for the lock.
-    if (SchemaVersion() != 1)
+    const int version = SchemaVersion();
+    if (version >= CurrentSchemaVersion)
         return;
-    Exec(LookupViewsOfVersion2);
+    if (version < 2)
+        Exec(LookupViewsOfVersion2);
+    if (version < 3)
+        AddColumnsOfVersion3();
     Prepare("UPDATE KVTRMETA SET VALUE = ?1 WHERE NAME = 'SchemaVersion'").Bind(1, CurrentSchemaVersion).Run();
     transaction.Commit();
+}
+
+bool DemoDatabase::HasColumn(const std::string& table, const std::string& column) const
+{
+    SqlStatement info(m_db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+    info.Bind(1, table).Bind(2, column);
+    return info.Step();
+}
+
+void DemoDatabase::AddColumnsOfVersion3()
+{
+    const bool lineFlagAdded = !HasColumn("BOMMD", "MD008");
+    for (const AddedColumn& added : ColumnsOfVersion3)
+        if (!HasColumn(added.table, added.column))
+            Exec(std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.definition);
+    // A bill line of an older file is in the standard cost exactly when its component is.
+    if (lineFlagAdded)
+        Exec("UPDATE BOMMD SET MD008 = COALESCE((SELECT MI009 FROM BOMMI WHERE MI001 = MD003), 'Y')");
 }
 
 } // namespace kvtr::demodb

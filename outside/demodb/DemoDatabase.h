@@ -24,7 +24,7 @@ Language LanguageOfCodePage(const std::string& codePage);
 /// All texts in the database are UTF-8.
 class DemoDatabase {
 public:
-    static constexpr int CurrentSchemaVersion = 2;
+    static constexpr int CurrentSchemaVersion = 3;
     /// How long a statement waits for another connection's lock before it fails.
     static constexpr int BusyTimeoutMs = 10000;
 
@@ -56,6 +56,9 @@ public:
     /// SQLite file and for a file that is no SQLite database at all.
     bool HasWorkQueue() const;
 
+    /// True when the table has the column (a file opened read-only keeps the schema it has).
+    bool HasColumn(const std::string& table, const std::string& column) const;
+
     /// The text of message (type, id) in a language, with its placeholders; none when absent.
     std::optional<std::string> MessageText(const std::string& type, const std::string& id, Language language) const;
 
@@ -65,6 +68,7 @@ private:
     void SeedWhenEmpty();
     /// Brings a file seeded by an earlier version up to the current schema.
     void UpgradeSchema();
+    void AddColumnsOfVersion3();
 
     std::string m_path;
     sqlite3* m_db = nullptr;

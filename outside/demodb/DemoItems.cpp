@@ -102,11 +102,13 @@ struct Item {
     std::string code, name, size, unit, source, english, classification;
     double price = 0, cost = 0, batch = 1;
     bool inStandardCost = true;
+    double labour = 0, overhead = 0; // per unit, made items only
 };
 
 struct Line {
     std::string parent, child, from, until;
     double quantity = 0, loss = 0;
+    bool inStandardCost = true; // as the component's own flag
 };
 
 std::string Code(const char* prefix, int n)
@@ -163,23 +165,28 @@ void RollUpCost(Item& item, const std::vector<Line>& lines, const std::map<std::
     }
     item.cost = Round(material * random.Between(1.05, 1.15), 0.0001); // labour and overhead on top
     item.price = Round(item.cost * 1.2, 0.01);
+    // What the standard cost adds to the material is labour (three fifths) and overhead.
+    const double added = std::max(0.0, item.cost - Round(material, 0.0001));
+    item.labour = Round(added * 0.6, 0.0001);
+    item.overhead = Round(added - item.labour, 0.0001);
 }
 
 void Insert(sqlite3* db, const std::vector<Item>& items, const std::vector<Line>& lines)
 {
-    SqlStatement item(db, "INSERT INTO BOMMI (MI001, MI002, MI003, MI004, MI005, MI006, MI007, MI008, MI009, MI010, MI011) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    SqlStatement item(db, "INSERT INTO BOMMI (MI001, MI002, MI003, MI004, MI005, MI006, MI007, MI008, MI009, MI010, MI011, MI012, MI013) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     for (const Item& i : items) {
         item.Bind(1, i.code).Bind(2, i.name).Bind(3, i.size).Bind(4, i.unit).Bind(5, i.source);
         item.Bind(6, i.price).Bind(7, i.cost).Bind(8, i.batch).Bind(9, i.inStandardCost ? "Y" : "N");
-        item.Bind(10, i.english).Bind(11, i.classification).Run();
+        item.Bind(10, i.english).Bind(11, i.classification).Bind(12, i.labour).Bind(13, i.overhead).Run();
         item.Reset();
     }
-    SqlStatement line(db, "INSERT INTO BOMMD (MD001, MD002, MD003, MD004, MD005, MD006, MD007) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    SqlStatement line(db, "INSERT INTO BOMMD (MD001, MD002, MD003, MD004, MD005, MD006, MD007, MD008) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     std::map<std::string, int> sequence;
     for (const Line& l : lines) {
         line.Bind(1, l.parent).Bind(2, 10 * ++sequence[l.parent]).Bind(3, l.child).Bind(4, l.quantity);
-        line.Bind(5, l.loss).Bind(6, l.from).Bind(7, l.until).Run();
+        line.Bind(5, l.loss).Bind(6, l.from).Bind(7, l.until).Bind(8, l.inStandardCost ? "Y" : "N").Run();
         line.Reset();
     }
 }
@@ -225,6 +232,8 @@ void SeedDemoItems(sqlite3* db)
     for (auto* list : {&parts, &subs, &products})
         for (Item& i : *list)
             byCode[i.code] = &i;
+    for (Line& line : lines)
+        line.inStandardCost = byCode.at(line.child)->inStandardCost;
     for (Item& sub : subs)
         RollUpCost(sub, lines, byCode, random);
     for (Item& product : products)

@@ -15,6 +15,9 @@ inline constexpr int DemoPartCount = 200;
 /// products made of sub-assemblies and parts. Costs are rolled up from the
 /// parts' prices through the bills of materials in force on 2025-01-01; a few
 /// component lines were replaced on 2024-01-01, so the effective date matters.
+/// What a made item's standard cost adds to its material is kept as its labour
+/// and overhead per unit; a bill line is included in the standard cost exactly
+/// when its component is.
 /// Runs inside the caller's transaction.
 void SeedDemoItems(sqlite3* db);
 

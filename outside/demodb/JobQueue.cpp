@@ -17,7 +17,10 @@ namespace {
 
 const char* const SelectColumns =
     "SELECT JOBID, JOBKEY, SOURCE, STATE, PROGRAM, COMPANY, SUBMITTER, DBNAME, REPORTKIND, GENMODE, RUNAT, COMPUTER, "
-    "SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST, OUTCOME, OUTCOME_AT FROM JOBQUEUE ";
+    "SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST, OUTCOME, OUTCOME_AT, ";
+// A file of an older version, opened only to be read, has no report columns yet.
+const char* const ReportColumns = "REPORTFOLDER, REPORTROWS, REPORTAT FROM JOBQUEUE ";
+const char* const NoReportColumns = "NULL, NULL, NULL FROM JOBQUEUE ";
 
 std::optional<std::string> OptionalText(const SqlStatement& row, int column)
 {
@@ -51,6 +54,10 @@ JobRecord ReadRecord(const SqlStatement& row)
     job.Request = row.Text(18);
     job.Outcome = OptionalText(row, 19);
     job.OutcomeAt = OptionalText(row, 20);
+    job.ReportFolder = OptionalText(row, 21);
+    if (!row.IsNull(22))
+        job.ReportRows = static_cast<int>(row.Int(22));
+    job.ReportAt = OptionalText(row, 23);
     return job;
 }
 
@@ -164,9 +171,17 @@ bool JobQueue::RecordOutcome(const std::string& jobId, const std::string& outcom
     return sqlite3_changes(m_db.Handle()) > 0;
 }
 
+bool JobQueue::RecordReport(const std::string& jobId, const std::string& folder, int rows, double when)
+{
+    SqlStatement update = m_db.Prepare("UPDATE JOBQUEUE SET REPORTFOLDER = ?2, REPORTROWS = ?3, REPORTAT = ?4 WHERE JOBID = ?1");
+    update.Bind(1, jobId).Bind(2, folder).Bind(3, rows).Bind(4, DateTimeText(when)).Run();
+    return sqlite3_changes(m_db.Handle()) > 0;
+}
+
 std::vector<JobRecord> JobQueue::Select(const std::string& where, const std::optional<std::string>& parameter) const
 {
-    SqlStatement query = m_db.Prepare(SelectColumns + where);
+    const char* report = m_db.HasColumn("JOBQUEUE", "REPORTFOLDER") ? ReportColumns : NoReportColumns;
+    SqlStatement query = m_db.Prepare(std::string(SelectColumns) + report + where);
     if (parameter)
         query.Bind(1, *parameter);
     std::vector<JobRecord> jobs;
@@ -214,6 +229,8 @@ std::string ListJobs(const std::string& dbPath, JobListing listing)
             if (job.Outcome)
                 out += "    outcome: " + TerminalText(*job.Outcome) + " (" + TerminalText(job.OutcomeAt.value_or("")) + ")\n";
         }
+        if (job.ReportFolder)
+            out += "    report: " + TerminalText(*job.ReportFolder) + " (" + std::to_string(job.ReportRows.value_or(0)) + " rows)\n";
     }
     out += std::to_string(jobs.size()) + (jobs.size() == 1 ? " job\n" : " jobs\n");
     return out;

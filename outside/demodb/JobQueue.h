@@ -38,6 +38,9 @@ struct JobRecord {
     std::string Request;
     std::optional<std::string> Outcome;
     std::optional<std::string> OutcomeAt;
+    std::optional<std::string> ReportFolder; ///< where the generator wrote the job's report
+    std::optional<int> ReportRows;
+    std::optional<std::string> ReportAt;
 };
 
 class JobQueue {
@@ -52,6 +55,10 @@ public:
 
     /// Records the outcome of a job's run; false when there is no such job.
     bool RecordOutcome(const std::string& jobId, const std::string& outcome, double when);
+
+    /// Records the report the generator wrote for a job: its folder and its number of rows;
+    /// false when there is no such job (a direct query that was not logged).
+    bool RecordReport(const std::string& jobId, const std::string& folder, int rows, double when);
 
     /// Every job, oldest first.
     std::vector<JobRecord> Jobs() const;

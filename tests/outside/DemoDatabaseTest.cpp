@@ -164,5 +164,41 @@ TEST(DemoDatabase, ServersOpeningOneNewFileAtOnceAllSucceedAndSeedItOnce)
     }
 }
 
+TEST(DemoDatabase, AFileOfTheSecondSchemaGainsTheCostAndReportColumnsOnOpening)
+{
+    TempDir dir;
+    const std::string path = dir.File("demo.db");
+    {
+        // A file as the second version of the schema left it.
+        DemoDatabase old(path);
+        old.Exec("ALTER TABLE BOMMI DROP COLUMN MI012; ALTER TABLE BOMMI DROP COLUMN MI013; ALTER TABLE BOMMD DROP COLUMN MD008;"
+                 "ALTER TABLE JOBQUEUE DROP COLUMN REPORTFOLDER; ALTER TABLE JOBQUEUE DROP COLUMN REPORTROWS;"
+                 "ALTER TABLE JOBQUEUE DROP COLUMN REPORTAT; UPDATE KVTRMETA SET VALUE = '2' WHERE NAME = 'SchemaVersion';");
+    }
+    {
+        // Only reading it changes nothing and still works.
+        const DemoDatabase reader(path, DemoDatabase::Access::ReadOnly);
+        EXPECT_FALSE(reader.HasColumn("BOMMD", "MD008"));
+    }
+    const DemoDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), DemoDatabase::CurrentSchemaVersion);
+    for (const char* column : {"MI012", "MI013"})
+        EXPECT_TRUE(db.HasColumn("BOMMI", column)) << column;
+    for (const char* column : {"REPORTFOLDER", "REPORTROWS", "REPORTAT"})
+        EXPECT_TRUE(db.HasColumn("JOBQUEUE", column)) << column;
+    // A line is in the standard cost exactly when its component is.
+    EXPECT_GT(Count(db, "SELECT COUNT(*) FROM BOMMD JOIN BOMMI ON MI001 = MD003 WHERE MI009 = 'N'"), 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM BOMMD JOIN BOMMI ON MI001 = MD003 WHERE MD008 <> MI009"), 0);
+}
+
+TEST(DemoDatabase, MadeItemsCarryLabourAndOverheadBoughtItemsNone)
+{
+    TempDir dir;
+    const DemoDatabase db(dir.File("demo.db"));
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM BOMMI WHERE MI005 IN ('S', 'M') AND (MI012 <= 0 OR MI013 <= 0)"), 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM BOMMI WHERE MI005 = 'P' AND (MI012 <> 0 OR MI013 <> 0)"), 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM BOMMD JOIN BOMMI ON MI001 = MD003 WHERE MD008 <> MI009"), 0);
+}
+
 } // namespace
 } // namespace kvtr::demodb

@@ -128,5 +128,23 @@ TEST(JobQueue, ListingShowsControlCharactersOfStoredTextsEscaped)
     }
 }
 
+TEST(JobQueue, RecordedReportIsKeptWithTheJobAndListed)
+{
+    TempDir dir;
+    DemoDatabase db(dir.File("demo.db"));
+    JobQueue queue(db);
+    const std::string id = queue.Add(SmallRequest(u"DS"), JobSource::Request);
+    EXPECT_FALSE(queue.RecordReport("J9999999", "/tmp/x", 1, EncodeDate(2024, 5, 2))) << "no such job";
+    EXPECT_TRUE(queue.RecordReport(id, "/home/ds/Reports/" + id, 42, EncodeDate(2024, 5, 2)));
+
+    const auto job = queue.Find(id);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->ReportFolder, "/home/ds/Reports/" + id);
+    EXPECT_EQ(job->ReportRows, 42);
+    EXPECT_EQ(job->ReportAt, "2024-05-02 00:00:00");
+    EXPECT_EQ(job->State, "queued") << "the outcome is recorded on its own";
+    EXPECT_NE(ListJobs(dir.File("demo.db")).find("    report: /home/ds/Reports/" + id + " (42 rows)"), std::string::npos);
+}
+
 } // namespace
 } // namespace kvtr::demodb

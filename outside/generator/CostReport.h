@@ -1,0 +1,72 @@
+#pragma once
+// The cost report as data: what every writer (HTML, CSV, PDF) prints.
+
+#include "generator/ReportConditions.h"
+#include "generator/ReportTexts.h"
+
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvtr::generator {
+
+/// One row of a main item's exploded bill.
+struct ReportLine {
+    int Level = 1;                 ///< 1 for the main item's own components
+    QString Code, Name, Spec, Unit;
+    double Quantity = 0;           ///< per the main item's quantity, loss included when asked
+    double LossRate = 0;
+    double UnitCost = 0;           ///< total cost of one unit of the component
+    double Amount = 0;             ///< Quantity x UnitCost
+    bool Included = true;          ///< the line is in the standard cost
+    bool Made = false;             ///< the component has a bill of its own on the date
+};
+
+/// A bought component and what all its uses in one main item cost.
+struct ComponentShare {
+    QString Code, Name;
+    double Amount = 0;
+};
+
+struct MainItemSection {
+    QString Code, Name, Spec, Unit;
+    double Quantity = 1;           ///< the standard batch or one unit
+    UnitCost Cost;                 ///< for Quantity units
+    std::vector<ReportLine> Lines;
+    std::vector<ComponentShare> Largest; ///< at most five, largest first
+};
+
+struct CostReport {
+    demodb::Language Language = demodb::Language::Chs;
+    QString Company;
+    QString JobId;
+    QString User;
+    QString PrintDate;             ///< as the date type shows it
+    std::vector<std::pair<QString, QString>> Conditions; ///< caption, value as printed
+    bool PagePerItem = false;
+    NoteBlock Footer;
+    NoteBlock SignIn;
+    std::vector<MainItemSection> Sections;
+
+    QString Title() const { return Text(ReportText::Title, Language); }
+    /// Component rows of all main items.
+    int RowCount() const;
+};
+
+/// Who and where a report is made for.
+struct ReportContext {
+    QString Company;
+    QString JobId;
+    QString User;
+    demodb::Language Language = demodb::Language::Chs;
+    std::string Today;             ///< YYYYMMDD: the empty effective and print dates
+};
+
+/// Builds the report: selects the main items among the items with a bill, explodes each bill
+/// on the effective date and rolls the costs up. No matching item gives a report without
+/// sections. Raises ECostError when a bill cannot be costed.
+CostReport BuildCostReport(const BomData& data, const ReportConditions& conditions, const ReportContext& context);
+
+} // namespace kvtr::generator

@@ -1,0 +1,25 @@
+#pragma once
+// The automation object of the report generator library: RunJob and GetJobError.
+
+#include <kvtr/Automation.h>
+
+#include <string>
+
+namespace kvtr::generator {
+
+/// RunJob(parameters) makes the report of one job (see ReportJob.h) and raises when it
+/// cannot; GetJobError() answers, as a wide string, why the last run failed or what it could
+/// not do besides, empty when all went well.
+class CostReportGenerator : public AutomationObject {
+public:
+    CostReportGenerator();
+
+    const std::string& JobError() const { return m_jobError; }
+
+private:
+    Variant RunJob(std::vector<Variant>& args);
+
+    std::string m_jobError; // UTF-8
+};
+
+} // namespace kvtr::generator

@@ -1,0 +1,74 @@
+#pragma once
+// Multi-level cost roll-up of bills of materials: material, labour and overhead per unit.
+
+#include "generator/BomData.h"
+
+#include <kvtr/Exception.h>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace kvtr::generator {
+
+/// A bill that cannot be costed: a cycle, a component missing from the item master, a bought
+/// item without the price the report is based on. The message names the items.
+KVTR_DECLARE_EXCEPTION(ECostError, Exception)
+
+/// Which price a bought item is costed at.
+enum class CostBasis { PurchasePrice = 1, StandardCost = 2 };
+
+/// The choices that change a roll-up.
+struct CostOptions {
+    std::string Date;               ///< components in force on this day, YYYYMMDD
+    bool ApplyLoss = false;         ///< quantities grow by the lines' loss rates
+    bool IncludedOnly = true;       ///< lines outside the standard cost are left out
+    CostBasis Basis = CostBasis::PurchasePrice;
+};
+
+struct UnitCost {
+    double Material = 0;
+    double Labour = 0;
+    double Overhead = 0;
+    double Total() const { return Material + Labour + Overhead; }
+};
+
+/// Rolls costs up level by level: a bought item (no bill in force on the date) costs its price
+/// on the chosen basis, all of it material; a made item costs its own labour and overhead plus,
+/// for every line of its bill, the component's cost times the quantity per unit. Each item's
+/// cost is worked out once and kept for this date and these options, so costing any number of
+/// main items takes time in proportion to the bill lines they reach, however often a
+/// sub-assembly is shared.
+class CostRollUp {
+public:
+    CostRollUp(const BomData& data, CostOptions options);
+
+    /// Cost of one unit of the item. Raises ECostError for an unknown item, a cycle in its
+    /// bill, or a bought item reached without a price.
+    const UnitCost& Of(const std::string& code);
+
+    /// True when the item has bill lines in force on the date (whatever the other options).
+    bool IsMade(const std::string& code) const;
+    /// The lines of the item's bill that count with these options, in sequence order.
+    std::vector<const BomLine*> LinesInForce(const std::string& code) const;
+    /// Quantity of the line's component per unit of its parent, loss included when asked.
+    double QuantityPerUnit(const BomLine& line) const;
+
+    const CostOptions& Options() const { return m_options; }
+    const BomData& Data() const { return m_data; }
+
+private:
+    const BomItem& ItemOf(const std::string& code, const std::string& parent) const;
+    UnitCost BoughtCost(const BomItem& item) const;
+    UnitCost MadeCost(const BomItem& item);
+    [[noreturn]] void ThrowCycle(const std::string& code) const;
+
+    const BomData& m_data;
+    CostOptions m_options;
+    std::unordered_map<std::string, UnitCost> m_costs;
+    std::unordered_set<std::string> m_busy;
+    std::vector<std::string> m_path; // the items being costed, outermost first
+};
+
+} // namespace kvtr::generator

@@ -1,0 +1,279 @@
+#include "generator/ReportJob.h"
+
+#include "generator/CostChart.h"
+#include "generator/ReportCsv.h"
+#include "generator/ReportHtml.h"
+#include "generator/ReportPdf.h"
+
+#include "demodb/DemoDatabase.h"
+#include "demodb/Installation.h"
+#include "demodb/JobQueue.h"
+#include "demodb/VariantJson.h"
+
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/TIniFile.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace kvtr::generator {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr int DataCodePage = 936;
+
+enum OutputFlag { ReportFile = 1, Html = 2, DirectPrint = 4 };
+
+std::string TextOf(const Variant& value)
+{
+    return VariantText(value, DataCodePage).toStdString();
+}
+
+void WriteWhole(const std::string& path, const QByteArray& bytes)
+{
+    // QSaveFile writes a temporary file beside the target and renames it into place on commit.
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ECostError("the report file " + path + " cannot be written: " + file.errorString().toStdString());
+}
+
+void WritePdf(const CostReport& report, const std::vector<QImage>& charts, const std::string& path)
+{
+    const std::string temporary = path + ".part";
+    WriteReportPdf(report, charts, QString::fromStdString(temporary));
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        throw ECostError("the report file " + path + " cannot be put into place");
+    }
+}
+
+QString CompanyName(const demodb::DemoDatabase& db, const std::string& company, demodb::Language language)
+{
+    demodb::SqlStatement query = db.Prepare("SELECT MC002, MC003 FROM CMSMC WHERE MC001 = ?1");
+    query.Bind(1, company);
+    if (!query.Step())
+        return QString::fromStdString(company);
+    const std::string english = query.Text(1);
+    return QString::fromStdString(language == demodb::Language::Eng && !english.empty() ? english : query.Text(0));
+}
+
+// The output choices stored with the job (environment row 13); a job that is not in the queue
+// asks for the report file only.
+int OutputFlagsOf(const demodb::DemoDatabase& db, const std::string& jobId)
+{
+    if (jobId.empty())
+        return ReportFile;
+    const auto job = demodb::JobQueue(db).Find(jobId);
+    if (!job)
+        return ReportFile;
+    try {
+        const Variant env = demodb::VariantFromJson(job->Environment);
+        if (env.IsArray() && env.HighBound() >= 13 && env[13].Type() == VarType::Integer && (env[13].ToInt() & 7) != 0)
+            return env[13].ToInt() & 7;
+    } catch (const Exception&) {
+        // A stored environment that cannot be read leaves the default choice.
+    }
+    return ReportFile;
+}
+
+/// The "[Report Output]" section of the server settings: where report files are copied to,
+/// in which format, and the printer of direct prints.
+struct OutputSettings {
+    std::string Folder;
+    std::string Format = "PDF";
+    std::string Printer;
+};
+
+OutputSettings ReadOutputSettings(const std::string& installation)
+{
+    OutputSettings settings;
+    const std::string path = demodb::Installation(installation).ServerIniPath();
+    if (!fs::exists(path))
+        return settings;
+    const TIniFile ini(path);
+    settings.Folder = ini.ReadString("Report Output", "ReportFolder", "");
+    settings.Format = ini.ReadString("Report Output", "ReportFormat", "PDF");
+    settings.Printer = ini.ReadString("Report Output", "Printer", "");
+    return settings;
+}
+
+std::string CopyTo(const std::string& source, const std::string& folder, const std::string& name)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const std::string target = (fs::path(folder) / name).string();
+    QFile in(QString::fromStdString(source));
+    if (error || !in.open(QIODevice::ReadOnly))
+        return "the report file cannot be copied to " + folder;
+    try {
+        WriteWhole(target, in.readAll());
+    } catch (const ECostError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::string PrintReport(const CostReport& report, const std::vector<QImage>& charts, const std::string& printerName)
+{
+    if (printerName.empty())
+        return "direct print was asked for, but no printer is configured (Printer= in [Report Output] of QuorvelS.ini)";
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(printerName));
+    if (info.isNull())
+        return "direct print was asked for, but the printer \"" + printerName + "\" is not known on this computer";
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(report.Title() + " " + report.JobId);
+    try {
+        PaintReport(report, charts, printer);
+    } catch (const ECostError& e) {
+        return std::string("direct print to \"") + printerName + "\" failed: " + e.what();
+    }
+    return {};
+}
+
+std::string JoinWarnings(const std::string& a, const std::string& b)
+{
+    if (a.empty())
+        return b;
+    return b.empty() ? a : a + "; " + b;
+}
+
+std::string HonourOutputFlags(int flags, const OutputSettings& settings, const std::string& folder, const std::string& jobName,
+                              const CostReport& report, const std::vector<QImage>& charts)
+{
+    std::string warning;
+    if (!settings.Folder.empty()) {
+        std::string format = settings.Format;
+        for (char& c : format)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (format != "pdf" && format != "html" && format != "csv")
+            format = "pdf";
+        if (flags & ReportFile)
+            warning = JoinWarnings(warning, CopyTo(folder + "/report." + format, settings.Folder, "KVTR58_" + jobName + "." + format));
+        if ((flags & Html) && !((flags & ReportFile) && format == "html"))
+            warning = JoinWarnings(warning, CopyTo(folder + "/report.html", settings.Folder, "KVTR58_" + jobName + ".html"));
+    }
+    if (flags & DirectPrint)
+        warning = JoinWarnings(warning, PrintReport(report, charts, settings.Printer));
+    return warning;
+}
+
+} // namespace
+
+JobParameters JobParameters::FromVariant(const Variant& parameters)
+{
+    if (!parameters.IsArray())
+        throw ECostError("the job parameters are not an array");
+    const int low = parameters.LowBound();
+    const int count = parameters.HighBound() - low + 1;
+    const auto at = [&](int i) -> const Variant& { return parameters[low + i]; };
+    JobParameters p;
+    if (count == 12) {
+        p.JobId = TextOf(at(0));
+        p.ExtName = TextOf(at(1));
+        p.CompanyId = TextOf(at(2));
+        p.UserId = TextOf(at(3));
+        p.DbName = TextOf(at(4));
+        p.Values = at(5);
+        p.ReportKind = TextOf(at(7));
+        p.JobKey = TextOf(at(8));
+        if (const std::string page = TextOf(at(11)); !page.empty())
+            p.InterfaceCodePage = page;
+    } else if (count == 7) {
+        p.JobId = TextOf(at(0));
+        p.CompanyId = TextOf(at(1));
+        p.UserId = TextOf(at(2));
+        p.Values = at(3);
+        p.DbName = TextOf(at(4));
+        p.JobKey = TextOf(at(5));
+        p.ReportKind = "B";
+    } else {
+        throw ECostError("the job parameters have " + std::to_string(count) + " elements; 12 (or 7 for kind B) are expected");
+    }
+    return p;
+}
+
+std::string ReportFolderOf(const std::string& installation, const std::string& jobId)
+{
+    std::string name = jobId;
+    if (name.empty()) {
+        name = "direct-" + QDateTime::currentDateTime().toString("yyyyMMddhhmmss").toStdString() + "-" + std::to_string(getpid());
+    } else {
+        const bool plain = name.size() <= 64 && name != "." && name != ".."
+            && std::all_of(name.begin(), name.end(), [](char c) {
+                   return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+               });
+        if (!plain)
+            throw ECostError("the job identifier \"" + demodb::TerminalText(jobId) + "\" cannot name a report folder");
+    }
+    return installation + "/Reports/" + name;
+}
+
+void EnsureGuiApplication()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (!qobject_cast<QApplication*>(app))
+            throw ECostError("the report's charts need a QApplication; this process has another kind of application object");
+        return;
+    }
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The application object lives as long as the process; its arguments must too.
+    static int* argc = new int(1);
+    static char** argv = new char*[2]{new char[8]{'K', 'V', 'T', 'R', '5', '8', 'S', '\0'}, nullptr};
+    new QApplication(*argc, argv);
+}
+
+JobOutcome RunReportJob(const JobParameters& parameters)
+{
+    const ReportConditions conditions = ReportConditions::FromValues(parameters.Values, DataCodePage);
+    const std::string installation = demodb::Installation::DefaultFolder();
+    const std::string folder = ReportFolderOf(installation, parameters.JobId);
+    EnsureGuiApplication();
+
+    demodb::DemoDatabase db(demodb::RegisteredDatabasePath());
+    const BomData data = BomData::Load(db);
+    ReportContext context;
+    context.Language = demodb::LanguageOfCodePage(parameters.InterfaceCodePage);
+    context.Company = CompanyName(db, parameters.CompanyId, context.Language);
+    context.JobId = QString::fromStdString(parameters.JobId);
+    context.User = QString::fromStdString(parameters.UserId);
+    context.Today = QDate::currentDate().toString("yyyyMMdd").toStdString();
+    const CostReport report = BuildCostReport(data, conditions, context);
+
+    std::vector<QImage> charts;
+    for (const MainItemSection& section : report.Sections)
+        charts.push_back(RenderCostChart(section, report.Language));
+
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw ECostError("the report folder " + folder + " cannot be made: " + error.message());
+    WriteWhole(folder + "/report.html", WriteReportHtml(report, charts));
+    WriteWhole(folder + "/report.csv", WriteReportCsv(report));
+    WritePdf(report, charts, folder + "/report.pdf");
+    JobOutcome outcome{folder, report.RowCount(), static_cast<int>(report.Sections.size()), {}};
+    WriteWhole(folder + "/report.txt", QByteArray::number(outcome.Rows) + " rows, " + QByteArray::number(outcome.MainItems)
+                                           + " main items\n");
+
+    if (!parameters.JobId.empty())
+        demodb::JobQueue(db).RecordReport(parameters.JobId, folder, outcome.Rows, Now());
+    const std::string jobName = fs::path(folder).filename().string();
+    outcome.Warning = HonourOutputFlags(OutputFlagsOf(db, parameters.JobId), ReadOutputSettings(installation), folder, jobName,
+                                        report, charts);
+    return outcome;
+}
+
+} // namespace kvtr::generator

@@ -1,0 +1,20 @@
+#pragma once
+// The fixed texts of the cost report in the three interface languages.
+
+#include "demodb/DemoDatabase.h"
+
+#include <QString>
+
+namespace kvtr::generator {
+
+enum class ReportText {
+    Title, Conditions, MainItems, Range, List, EffectiveDate, Today, Presentation, StandardBatch, SingleUnit,
+    ApplyLoss, IncludedOnly, PagePerItem, CostBasis, PurchasePrice, StandardCost, Yes, No,
+    MainItem, Quantity, Level, Component, Name, Spec, Unit, LossRate, UnitCost, Amount, Included,
+    Material, Labour, Overhead, Total, NoItems, PrintDate, Page, Footer, SignIn, CostSplit, LargestComponents, Job,
+};
+
+/// The text in the language; Simplified Chinese is the fall-back.
+QString Text(ReportText text, demodb::Language language);
+
+} // namespace kvtr::generator

@@ -1,0 +1,208 @@
+#include "generator/CostChart.h"
+#include "generator/CostReport.h"
+#include "generator/ReportCsv.h"
+#include "generator/ReportHtml.h"
+#include "generator/ReportPdf.h"
+
+#include "BillFixture.h"
+
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPdfWriter>
+
+// How a failed expectation shows a Qt text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace kvtr::generator {
+namespace {
+
+Variant Values(Variant items, const char16_t* date = u"20240601", int quantities = 1, const char16_t* loss = u"N",
+               const char16_t* included = u"Y", const char16_t* page = u"N", int basis = 1)
+{
+    VariantArray values(1, 11);
+    values[1] = std::move(items);
+    values[2] = Variant(date);
+    values[3] = VarArrayOf({Variant(quantities), Variant(u"")});
+    values[4] = Variant(loss);
+    values[5] = Variant(included);
+    values[6] = Variant(page);
+    values[7] = VarArrayOf({Variant(basis), Variant(u"")});
+    values[8] = VarArrayOf({Variant(u"every page"), Variant(false), Variant(u"S1"), Variant(u"Checked by: <Lin>"), Variant(u""), Variant(u"")});
+    values[9] = VarArrayOf({Variant(u"every page"), Variant(true), Variant(u"F1"), Variant(u"Internal use"), Variant(u""), Variant(u"")});
+    values[10] = VarArrayOf({Variant(2), Variant(u"MMDDYYYY")});
+    values[11] = Variant(u"20240605");
+    return Variant(std::move(values));
+}
+
+Variant Range(const char16_t* begin, const char16_t* final)
+{
+    return VarArrayOf({Variant(u"\x04"), Variant(begin), Variant(final)});
+}
+
+CostReport Build(const Variant& values)
+{
+    ReportContext context{QStringLiteral("Test Works"), QStringLiteral("J0000001"), QStringLiteral("DS"), demodb::Language::Eng, "20240610"};
+    return BuildCostReport(test::BillFixture(), ReportConditions::FromValues(values), context);
+}
+
+TEST(CostReport, SelectsMainItemsByRangeOrList)
+{
+    struct Case {
+        Variant items;
+        std::vector<QString> expected;
+    };
+    const Case cases[] = {
+        {Range(u"", u""), {"A", "B", "S"}},
+        {Range(u"B", u""), {"B", "S"}},
+        {Range(u"S", u"A"), {"A", "B", "S"}}, // an inverted range is read in order
+        {Range(u"C", u"D"), {}},
+        {VarArrayOf({Variant(u"\x05"), VarArrayOf({Variant(u"S"), Variant(u"Gearbox")}), VarArrayOf({Variant(u"P1")}),
+                     VarArrayOf({Variant(u"A")}), VarArrayOf({Variant(u"S")})}),
+         {"S", "A"}}, // bought items have no bill to report; each item once, in list order
+        {VarArrayOf({Variant(u"\x05")}), {}},
+    };
+    for (const Case& c : cases) {
+        const CostReport report = Build(Values(c.items));
+        std::vector<QString> codes;
+        for (const MainItemSection& section : report.Sections)
+            codes.push_back(section.Code);
+        EXPECT_EQ(codes, c.expected) << c.items.Debug();
+    }
+}
+
+TEST(CostReport, ExplodesTheBillPerStandardBatchOrPerUnit)
+{
+    const CostReport batch = Build(Values(Range(u"A", u"A"), u"20240601", 1, u"Y"));
+    ASSERT_EQ(batch.Sections.size(), 1u);
+    const MainItemSection& a = batch.Sections[0];
+    EXPECT_EQ(a.Quantity, 10);
+    struct Row {
+        int level;
+        const char* code;
+        double quantity;
+        bool made;
+    };
+    // Per batch of 10 with loss: S 21, in it P1 21 and P2 46.2; P1 33; P2 5. P3 is outside
+    // the standard cost and P4 out of date.
+    const Row rows[] = {{1, "S", 21, true}, {2, "P1", 21, false}, {2, "P2", 46.2, false}, {1, "P1", 33, false}, {1, "P2", 5, false}};
+    ASSERT_EQ(a.Lines.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(a.Lines[i].Level, rows[i].level) << i;
+        EXPECT_EQ(a.Lines[i].Code, rows[i].code) << i;
+        EXPECT_NEAR(a.Lines[i].Quantity, rows[i].quantity, 1e-9) << i;
+        EXPECT_EQ(a.Lines[i].Made, rows[i].made) << i;
+    }
+    EXPECT_NEAR(a.Cost.Total(), 10 * (72.8 + 3.05 + 1.525), 1e-9);
+    // P2: 46.2 + 5 at 10; P1: 21 + 33 at 4.
+    ASSERT_EQ(a.Largest.size(), 2u);
+    EXPECT_EQ(a.Largest[0].Code, "P2");
+    EXPECT_NEAR(a.Largest[0].Amount, 512, 1e-9);
+    EXPECT_NEAR(a.Largest[1].Amount, 216, 1e-9);
+
+    const CostReport unit = Build(Values(Range(u"A", u"A"), u"20240601", 2, u"Y"));
+    EXPECT_EQ(unit.Sections[0].Quantity, 1);
+    EXPECT_NEAR(unit.Sections[0].Lines[0].Quantity, 2.1, 1e-9);
+    EXPECT_NEAR(unit.Sections[0].Cost.Total(), 72.8 + 3.05 + 1.525, 1e-9);
+}
+
+TEST(CostReport, ConditionsThatCannotBeReadNameTheirRow)
+{
+    struct Case {
+        int row;
+        Variant value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, Variant(u"A"), "value row 1 (main items)"},
+        {2, Variant(u"2024-06"), "value row 2 (effective date)"},
+        {3, VarArrayOf({Variant(3), Variant(u"")}), "value row 3 (presentation)"},
+        {4, Variant(u"maybe"), "value row 4 (loss rate)"},
+        {7, Variant(u""), "value row 7 (cost basis)"},
+    };
+    for (const Case& c : cases) {
+        Variant values = Values(Range(u"", u""));
+        values[c.row] = c.value;
+        try {
+            ReportConditions::FromValues(values);
+            ADD_FAILURE() << c.expected;
+        } catch (const ECostError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+    // A blank effective date means the day of the run; dates may come with separators.
+    Variant values = Values(Range(u"", u""), u"");
+    EXPECT_EQ(ReportConditions::FromValues(values).RollUpOptions("20240610").Date, "20240610");
+    values[2] = Variant(u"2024/06/01");
+    EXPECT_EQ(ReportConditions::FromValues(values).EffectiveDate, "20240601");
+}
+
+TEST(CostReport, HtmlIsSelfContainedAndEscapesTheTexts)
+{
+    kvtr::test::EnsureApplication();
+    const CostReport report = Build(Values(Range(u"A", u"B")));
+    std::vector<QImage> charts;
+    for (const MainItemSection& section : report.Sections)
+        charts.push_back(RenderCostChart(section, report.Language));
+    ASSERT_FALSE(charts[0].isNull());
+    // The chart is drawn: not one colour throughout.
+    EXPECT_NE(charts[0].pixel(charts[0].width() / 5, charts[0].height() / 2), charts[0].pixel(2, 2));
+
+    const QString html = QString::fromUtf8(WriteReportHtml(report, charts));
+    EXPECT_EQ(html.count("src=\"data:image/png;base64,"), 2);
+    EXPECT_TRUE(html.contains("Test Works"));
+    EXPECT_TRUE(html.contains("06/05/2024")) << "print date in the chosen date type";
+    EXPECT_TRUE(html.contains("Checked by: &lt;Lin&gt;"));
+    EXPECT_FALSE(html.contains("<Lin>"));
+    EXPECT_TRUE(html.contains("Internal use"));
+    EXPECT_FALSE(html.contains("src=\"http")) << "nothing is fetched from elsewhere";
+}
+
+TEST(CostReport, EmptySelectionStillPrintsTheConditions)
+{
+    const CostReport report = Build(Values(Range(u"X", u"Y")));
+    EXPECT_EQ(report.RowCount(), 0);
+    const QString html = QString::fromUtf8(WriteReportHtml(report, {}));
+    EXPECT_TRUE(html.contains("No main item matches the conditions."));
+    EXPECT_TRUE(html.contains("range: X ~ Y"));
+    const QByteArray csv = WriteReportCsv(report);
+    EXPECT_EQ(csv.count('\n'), 1) << "the header row only";
+}
+
+TEST(CostReport, CsvQuotesFieldsAndDisarmsFormulas)
+{
+    BomData data = test::BillFixture();
+    data.AddItem({"P1", "=HYPERLINK(\"x\")", "M8, zinc", "PCS", 4, 5, 1, 0, 0});
+    ReportContext context{"W", "J1", "DS", demodb::Language::Eng, "20240610"};
+    const CostReport report = BuildCostReport(data, ReportConditions::FromValues(Values(Range(u"B", u"B"))), context);
+    const QByteArray bytes = WriteReportCsv(report);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a spreadsheet reads it as UTF-8";
+    const QString csv = QString::fromUtf8(bytes);
+    EXPECT_TRUE(csv.contains("B,0,B,Bracket,BR-1,PCS,1,,8,8.00,,8.00,0.00,0.00\r\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("B,1,P1,\"'=HYPERLINK(\"\"x\"\")\",\"M8, zinc\",PCS,2,0.0000,4,8.00,Y,,,\r\n")) << csv.toStdString();
+}
+
+TEST(CostReport, PdfStartsANewPageForEachMainItemWhenAsked)
+{
+    kvtr::test::EnsureApplication();
+    kvtr::test::TempDir dir;
+    for (const char16_t* page : {u"N", u"Y"}) {
+        const CostReport report = Build(Values(Range(u"B", u"S"), u"20240601", 1, u"N", u"Y", page));
+        std::vector<QImage> charts(report.Sections.size(), QImage(QSize(90, 30), QImage::Format_ARGB32));
+        const QString path = QString::fromStdString(dir.File("report.pdf"));
+        const int pages = WriteReportPdf(report, charts, path);
+        EXPECT_EQ(pages, page == std::u16string_view(u"Y") ? 2 : 1);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(5) == "%PDF-");
+    }
+}
+
+} // namespace
+} // namespace kvtr::generator
