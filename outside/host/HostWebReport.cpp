@@ -40,10 +40,12 @@ HostWebReport::HostWebReport(const demodb::DemoDatabase& db, const std::string& 
                      QStringList{"--home", QString::fromStdString(installation), "--db", QString::fromStdString(db.Path()),
                                  "--site", QString::fromStdString(url)});
     if (!m_process->waitForStarted(5000) || !m_process->waitForReadyRead(5000)) {
-        note = "the web report site did not start on port " + std::to_string(site->Port);
         m_process->kill();
         m_process->waitForFinished(2000);
         m_process.reset();
+        // Another host may have started the site in the meantime: then it is served all the same.
+        if (!Answers(site->Host, site->Port))
+            note = "the web report site did not start on port " + std::to_string(site->Port);
     }
 }
 
