@@ -242,6 +242,7 @@ ReportViewerWindow::ReportViewerWindow(std::string installation, std::string dat
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rightLayout->addWidget(m_status);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({400, 700});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
