@@ -38,7 +38,7 @@ constexpr qint64 MaxReportBytes = 64 << 20;
 enum Words {
     wTitle, wJobs, wJob, wProgram, wState, wSubmitted, wSummary, wPrevious, wNext, wZoomIn, wZoomOut, wPrint,
     wSavePdf, wSaveHtml, wSaveCsv, wClose, wNoReport, wNoJob, wSaved, wNotSaved, wNoFile, wPrinted, wQueued,
-    wRegistered, wFinished, wPage, wWordCount
+    wRegistered, wFinished, wPage, wRefresh, wWordCount
 };
 
 // Simplified Chinese, Traditional Chinese, English.
@@ -69,6 +69,7 @@ const std::array<std::array<const char16_t*, 3>, wWordCount> WordTable = {{
     {u"已登记", u"已登記", u"registered"},
     {u"已完成", u"已完成", u"finished"},
     {u"第 %1 / %2 页", u"第 %1 / %2 頁", u"Page %1 of %2"},
+    {u"刷新", u"重新整理", u"Refresh"},
 }};
 
 bool Offscreen()
@@ -211,6 +212,10 @@ ReportViewerWindow::ReportViewerWindow(std::string installation, std::string dat
     m_jobs->verticalHeader()->setVisible(false);
     m_jobs->horizontalHeader()->setStretchLastSection(true);
     leftLayout->addWidget(m_jobs);
+    auto* refresh = new QPushButton(Word(wRefresh), left);
+    refresh->setObjectName("Refresh");
+    leftLayout->addWidget(refresh, 0, Qt::AlignLeft);
+    connect(refresh, &QPushButton::clicked, this, [this] { ReloadJobs(); });
 
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);

@@ -201,6 +201,17 @@ TEST_F(QueueManagerTest, TheListHoldsTheUsersWorkNewestFirstAndChoosingOneShowsI
     jobs->setCurrentCell(0, 0);
     EXPECT_TRUE(viewer->ReportText().contains(QStringLiteral("Second cost report")));
 
+    // Work submitted while the viewer is open shows after a refresh; the chosen work stays chosen.
+    const std::string third = [this] {
+        demodb::DemoDatabase db(Home.DatabasePath());
+        return demodb::JobQueue(db).Add(Request(u"DS"), demodb::JobSource::Request);
+    }();
+    viewer->Button("Refresh")->click();
+    ASSERT_EQ(jobs->rowCount(), 3);
+    EXPECT_EQ(jobs->item(0, 0)->text().toStdString(), third);
+    EXPECT_EQ(jobs->currentRow(), 1);
+    EXPECT_EQ(viewer->CurrentJob(), Second);
+
     EXPECT_EQ(Viewer("LIN01")->Jobs()->rowCount(), 1);
     EXPECT_EQ(Viewer("NOBODY")->Jobs()->rowCount(), 0);
 }
