@@ -143,6 +143,11 @@ std::string Installation::RegistryText() const
            "; The host's application object, for a module started on its own.\n"
            "[HKEY_CLASSES_ROOT\\TamberWorkCenter.Manager]\n"
            "Library=TamberWorkCenter.so\n"
+           "Installation=" + m_folder + "\n"
+           "\n"
+           "; The queue manager: the report viewer of the jobs' reports.\n"
+           "[HKEY_CLASSES_ROOT\\QueueManagerC.Class1]\n"
+           "Library=QueueManagerC.so\n"
            "Installation=" + m_folder + "\n";
 }
 

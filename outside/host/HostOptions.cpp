@@ -41,7 +41,11 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args)
             options.Mode = HostMode::Demo;
         else if (a == "--jobs")
             options.Mode = HostMode::Jobs;
-        else if (a == "--request")
+        else if (a == "--viewer") {
+            options.Mode = HostMode::Viewer;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                options.ViewerJob = args[++i];
+        } else if (a == "--request")
             options.WithRequest = true;
         else if (a == "--help" || a == "-h")
             options.Mode = HostMode::Help;
@@ -57,11 +61,13 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args)
 
 std::string HostUsage()
 {
-    return "usage: kvtrhost [options] [--script FILE | --demo | --jobs [--request]]\n"
+    return "usage: kvtrhost [options] [--script FILE | --demo | --jobs [--request] | --viewer [JOB]]\n"
            "  (no mode)        a window lists the report programs; open one to show its option form\n"
            "  --script FILE    run the program's form from a script and print the job as JSON\n"
            "  --demo           run the built-in scripted demo and print the job identifier\n"
            "  --jobs           list the work queue (--request: with each job's request)\n"
+           "  --viewer [JOB]   the report viewer of the user's work, on JOB's report (without a display:\n"
+           "                   the report's files, or the user's work with the reports' summaries)\n"
            "options:\n"
            "  --home DIR       installation folder (default $KVTR_HOME, else ~/.kvtr58)\n"
            "  --program CODE   report program (default KVTR58)\n"

@@ -7,7 +7,7 @@
 
 namespace kvtr::host {
 
-enum class HostMode { Interactive, Script, Demo, Jobs, Help };
+enum class HostMode { Interactive, Script, Demo, Jobs, Help, Viewer };
 
 struct HostOptions {
     HostMode Mode = HostMode::Interactive;
@@ -28,6 +28,8 @@ struct HostOptions {
     std::string LogFile;
     /// --jobs --request: every job with its request.
     bool WithRequest = false;
+    /// --viewer [JOB]: the job whose report the viewer opens on (empty: none chosen).
+    std::string ViewerJob;
 };
 
 /// Reads the arguments after the program name; raises kvtr::Exception for an unknown option or

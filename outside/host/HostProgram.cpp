@@ -3,10 +3,15 @@
 #include "host/HostDialogDriver.h"
 #include "host/HostPortal.h"
 #include "host/HostText.h"
+#include "host/HostWebReport.h"
 #include "host/ScriptRunner.h"
 #include "host/THostApplication.h"
 
 #include "demodb/VariantJson.h"
+
+#include "queuemanager/ReportFiles.h"
+#include "queuemanager/ReportViewerWindow.h"
+#include "queuemanager/TQueueManager.h"
 
 #include "platform/runtime/CodePage.h"
 #include "platform/forms/ControlRegistry.h"
@@ -98,6 +103,12 @@ HostProgram::~HostProgram() = default;
 
 void HostProgram::StartPortal(std::ostream& log)
 {
+    if (!m_webReport) {
+        std::string note;
+        m_webReport = std::make_unique<HostWebReport>(m_context->Database, m_installation.Folder(), m_options.LibraryFolder, note);
+        if (!note.empty())
+            log << "note: " << note << "\n";
+    }
     if (m_portal)
         return;
     std::string note;
@@ -267,6 +278,34 @@ int HostProgram::JobsMode(std::ostream& out) const
 {
     out << demodb::ListJobs(DatabasePath(),
                             m_options.WithRequest ? demodb::JobListing::WithRequest : demodb::JobListing::Summary);
+    return ExitOk;
+}
+
+QWidget* HostProgram::OpenReportViewer(const std::string& jobId) const
+{
+    bool found = false;
+    return queuemanager::OpenReportViewer(m_installation.Folder(), DatabasePath(), m_options.User, jobId, m_context->Language, found);
+}
+
+int HostProgram::ViewerMode(std::ostream& out) const
+{
+    const std::string& jobId = m_options.ViewerJob;
+    if (jobId.empty()) {
+        for (const auto& job : demodb::JobQueue(m_context->Database).Jobs())
+            if (job.Submitter == m_options.User)
+                out << job.JobId << "  " << job.State << "  "
+                    << demodb::TerminalText(queuemanager::ReportSummaryOf(m_installation.Folder(), job.JobId)) << "\n";
+        return ExitOk;
+    }
+    if (!queuemanager::ReportFileOf(m_installation.Folder(), jobId, queuemanager::ReportFormat::Html)) {
+        out << "the report of " << demodb::TerminalText(jobId) << " cannot be found\n";
+        return ExitNoJob;
+    }
+    out << jobId << ": " << demodb::TerminalText(queuemanager::ReportSummaryOf(m_installation.Folder(), jobId)) << "\n";
+    using queuemanager::ReportFormat;
+    for (const ReportFormat format : {ReportFormat::Html, ReportFormat::Pdf, ReportFormat::Csv, ReportFormat::Text})
+        if (const auto path = queuemanager::ReportFileOf(m_installation.Folder(), jobId, format))
+            out << queuemanager::ExtensionOf(format) << ": " << *path << "\n";
     return ExitOk;
 }
 

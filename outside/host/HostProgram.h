@@ -20,9 +20,12 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace kvtr::host {
 
 class HostPortal;
+class HostWebReport;
 
 class THostApplication;
 
@@ -89,6 +92,12 @@ public:
     int ScriptMode(std::ostream& out, std::ostream& log);
     int DemoMode(std::ostream& out, std::ostream& log);
     int JobsMode(std::ostream& out) const;
+    /// --viewer without a screen: the report files of the job (or the user's jobs with their
+    /// report summaries) as text lines.
+    int ViewerMode(std::ostream& out) const;
+    /// Opens the report viewer of the host's user (not modal), on jobId's report when it is not
+    /// empty; the window frees itself when closed.
+    QWidget* OpenReportViewer(const std::string& jobId) const;
 
     /// A run as one JSON object (UTF-8).
     static std::string ResultJson(const RunResult& result);
@@ -106,6 +115,7 @@ private:
     std::shared_ptr<THostApplication> m_application;
     std::map<std::string, std::unique_ptr<ModuleRunner>> m_modules;
     std::unique_ptr<HostPortal> m_portal;
+    std::unique_ptr<HostWebReport> m_webReport;
 };
 
 } // namespace kvtr::host

@@ -52,6 +52,7 @@ constexpr Entry Entries[] = {
     {HostWord::StateFinished, u"已完成", u"已完成", u"finished"},
     {HostWord::Help, u"帮助", u"說明", u"Help"},
     {HostWord::HelpTopic, u"帮助主题:", u"說明主題:", u"Help topic:"},
+    {HostWord::ReportViewer, u"报表查看", u"報表查看", u"Reports"},
 };
 
 } // namespace

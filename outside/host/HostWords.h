@@ -45,6 +45,7 @@ enum class HostWord {
     StateFinished,
     Help,
     HelpTopic,
+    ReportViewer,
 };
 
 /// The text of word in language (UTF-16).

@@ -47,11 +47,14 @@ ProgramsWindow::ProgramsWindow(HostProgram& host)
     auto* buttons = new QHBoxLayout;
     m_open = new QPushButton(word(HostWord::Open), this);
     auto* jobs = new QPushButton(word(HostWord::JobQueue), this);
+    auto* reports = new QPushButton(word(HostWord::ReportViewer), this);
+    reports->setObjectName("ReportViewer");
     auto* quit = new QPushButton(word(HostWord::Quit), this);
     m_open->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(m_open);
     buttons->addWidget(jobs);
+    buttons->addWidget(reports);
     buttons->addWidget(quit);
     layout->addLayout(buttons);
     connect(m_open, &QPushButton::clicked, this, [this] { OpenSelected(); });
@@ -61,6 +64,7 @@ ProgramsWindow::ProgramsWindow(HostProgram& host)
     });
     m_open->setEnabled(m_list->currentItem() != nullptr);
     connect(jobs, &QPushButton::clicked, this, [this] { ShowJobs(); });
+    connect(reports, &QPushButton::clicked, this, [this] { ShowReports(); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -92,6 +96,8 @@ void ProgramsWindow::OpenSelected()
         // The form has already told the person that the work was submitted; the host only
         // keeps its identifier in view.
         if (outcome.ResultCode == ControllerResultSubmitted)
+            m_lastJob = Utf8Of(outcome.ResultValue, AnsiCodePage());
+        if (outcome.ResultCode == ControllerResultSubmitted)
             m_status->setText(HostQText(m_language, HostWord::LastJob) + QStringLiteral(" ")
                               + Text(Utf8Of(outcome.ResultValue, AnsiCodePage())) + QStringLiteral(" (") + Text(program)
                               + QStringLiteral(")"));
@@ -106,6 +112,12 @@ void ProgramsWindow::ShowJobs()
 {
     JobQueueWindow window(this, m_host.Context()->Database, m_language);
     window.exec();
+}
+
+void ProgramsWindow::ShowReports()
+{
+    // The last submitted work, when there is one, is the report a person wants to see.
+    m_host.OpenReportViewer(m_lastJob);
 }
 
 } // namespace kvtr::host

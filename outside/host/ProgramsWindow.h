@@ -25,6 +25,8 @@ public:
     /// Opens the chosen program's form (not one whose module is not installed).
     void OpenSelected();
     void ShowJobs();
+    /// Opens the report viewer of the host's user, on the last submitted work's report.
+    void ShowReports();
 
 private:
     void FillList();
@@ -34,6 +36,7 @@ private:
     QTreeWidget* m_list = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_open = nullptr;
+    std::string m_lastJob;
 };
 
 } // namespace kvtr::host

@@ -7,6 +7,8 @@
 #include "host/HostWords.h"
 #include "host/ScreenDialogDriver.h"
 
+#include <QWidget>
+
 #include "platform/forms/DialogDriver.h"
 
 #include <QApplication>
@@ -64,7 +66,8 @@ int main(int argc, char** argv)
         return ExitOk;
     }
     // Runs without a person never open windows on a screen.
-    if (options.Mode != HostMode::Interactive || !HasDisplay())
+    const bool windowed = options.Mode == HostMode::Interactive || options.Mode == HostMode::Viewer;
+    if (!windowed || !HasDisplay())
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (options.Mode == HostMode::Interactive && !HasDisplay()) {
         std::cerr << "kvtrhost: no display; use --demo or --script FILE to run without one\n";
@@ -87,6 +90,11 @@ int main(int argc, char** argv)
             return host->ScriptMode(std::cout, std::cerr);
         case HostMode::Demo:
             return host->DemoMode(std::cout, std::cerr);
+        case HostMode::Viewer:
+            if (!HasDisplay())
+                return host->ViewerMode(std::cout);
+            host->OpenReportViewer(options.ViewerJob);
+            return QApplication::exec();
         default:
             return RunInteractive(*host);
         }

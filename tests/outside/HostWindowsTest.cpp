@@ -10,6 +10,8 @@
 #include "host/TfrmHostCalendar.h"
 #include "host/TfrmHostLookup.h"
 
+#include "queuemanager/ReportViewerWindow.h"
+
 #include "demodb/JobQueue.h"
 
 #include "platform/controls/TButton.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -30,6 +33,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
+
+#include <sstream>
 
 using namespace kvtr;
 using namespace kvtr::host;
@@ -196,4 +201,73 @@ TEST_F(HostWindowsTest, ProgramsWithoutTheirModuleAreMarkedAndDoNotOpen)
         }
     }
     EXPECT_TRUE(sawMissing);
+}
+
+TEST_F(HostWindowsTest, ReportViewerOpensFromTheProgramsWindowAndTheCommandLine)
+{
+    struct OptionCase { std::vector<std::string> args; std::string job; };
+    const OptionCase optionCases[] = {
+        {{"--viewer"}, ""},
+        {{"--viewer", "J0000001", "--user", "LIN01"}, "J0000001"},
+        {{"--viewer", "--user", "LIN01"}, ""},
+    };
+    for (const OptionCase& c : optionCases) {
+        const HostOptions parsed = ParseHostOptions(c.args);
+        EXPECT_EQ(parsed.Mode, HostMode::Viewer);
+        EXPECT_EQ(parsed.ViewerJob, c.job);
+    }
+
+    HostOptions options;
+    options.Home = Folder.File("home");
+    options.LibraryFolder = KVTR_HOST_BIN_DIR;
+    HostProgram host(options);
+    Variant env = VarArrayCreate(1, 9);
+    env[1] = "KVTR58";
+    env[4] = "DEMO";
+    env[5] = "DS";
+    env[9] = "R";
+    Variant texts = VarArrayCreate(1, 1);
+    texts[1] = VarArrayOf({Wide(u"选择有效日期"), Variant("me02")});
+    Variant values = VarArrayCreate(1, 1);
+    values[1] = "20240501";
+    const std::string job = demodb::JobQueue(host.Context()->Database).Add(VarArrayOf({env, texts, values}), demodb::JobSource::Request);
+    Folder.Write("home/Reports/" + job + "/report.html", "<html><body><p>Costs of the chosen items</p></body></html>");
+    Folder.Write("home/Reports/" + job + "/report.txt", "3 items costed\n");
+
+    const auto viewers = [] {
+        std::vector<queuemanager::ReportViewerWindow*> open;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* viewer = dynamic_cast<queuemanager::ReportViewerWindow*>(widget); viewer && viewer->isVisible())
+                open.push_back(viewer);
+        return open;
+    };
+    ProgramsWindow window(host);
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("ReportViewer"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), U(u"报表查看"));
+    button->click();
+    ASSERT_EQ(viewers().size(), 1u);
+    queuemanager::ReportViewerWindow* viewer = viewers().front();
+    ASSERT_EQ(viewer->Jobs()->rowCount(), 1);
+    viewer->Jobs()->setCurrentCell(0, 0);
+    EXPECT_TRUE(viewer->ReportText().contains(QStringLiteral("Costs of the chosen items")));
+    delete viewer;
+
+    host.OpenReportViewer(job);
+    ASSERT_EQ(viewers().size(), 1u);
+    EXPECT_EQ(viewers().front()->CurrentJob(), job);
+    EXPECT_EQ(viewers().front()->Status()->text(), QStringLiteral("3 items costed"));
+    delete viewers().front();
+
+    // Without a display the same command prints where the report's files are.
+    std::ostringstream out;
+    HostOptions printing = options;
+    printing.ViewerJob = job;
+    EXPECT_EQ(HostProgram(printing).ViewerMode(out), ExitOk);
+    EXPECT_NE(out.str().find(job + ": 3 items costed"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("html: " + host.Installation().Folder() + "/Reports/" + job + "/report.html"), std::string::npos) << out.str();
+    std::ostringstream missing;
+    printing.ViewerJob = "J9999999";
+    EXPECT_EQ(HostProgram(printing).ViewerMode(missing), ExitNoJob);
+    EXPECT_NE(missing.str().find("cannot be found"), std::string::npos);
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The queue manager's automation object "QueueManagerC.Class1": opens the report viewer on a
+// job's report for the module and for the host.
+
+#include "demodb/DemoDatabase.h"
+
+#include <kvtr/Automation.h>
+
+#include <string>
+
+namespace kvtr::queuemanager {
+
+class ReportViewerWindow;
+
+/// OpenReport's answers.
+enum OpenReportResult {
+    OpenReportShown = 0,      ///< the viewer shows the job's report
+    OpenReportNotFound = 1,   ///< the viewer opened, with a message in place of the missing report
+    OpenReportBadArgument = 2,///< the argument is not [[job, key, user, product], user, flag]: nothing opened
+    OpenReportNoWindows = 3,  ///< the process has no window system: nothing opened
+};
+
+/// Opens a viewer window (not modal) for userId, showing jobId's report when jobId is not empty.
+/// The window frees itself when closed. found tells whether the report was there.
+ReportViewerWindow* OpenReportViewer(const std::string& installation, const std::string& database, const std::string& userId,
+                                     const std::string& jobId, demodb::Language language, bool& found);
+
+/// The interface language of an installation's client settings (UICodePage of QuorvelC.ini).
+demodb::Language InterfaceLanguageOf(const std::string& installation);
+
+class TQueueManager : public AutomationObject {
+public:
+    /// A queue manager over the reports of installation and the work queue in database.
+    TQueueManager(std::string installation, std::string database);
+
+    /// OpenReport([[job identifier, job key, user, product id], user, True]).
+    int OpenReport(const Variant& argument);
+
+private:
+    std::string m_installation;
+    std::string m_database;
+};
+
+} // namespace kvtr::queuemanager
