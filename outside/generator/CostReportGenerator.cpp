@@ -4,6 +4,10 @@
 
 #include "platform/runtime/CodePage.h"
 
+#include <QGuiApplication>
+
+#include <filesystem>
+
 namespace kvtr::generator {
 
 CostReportGenerator::CostReportGenerator()
@@ -18,12 +22,35 @@ Variant CostReportGenerator::RunJob(std::vector<Variant>& args)
     try {
         if (args.size() != 1)
             throw ECostError("RunJob takes one argument, the job's parameter array");
-        const JobOutcome outcome = RunReportJob(JobParameters::FromVariant(args[0]));
+        const JobParameters parameters = JobParameters::FromVariant(args[0]);
+        const JobOutcome outcome = RunReportJob(parameters);
         m_jobError = outcome.Warning;
+        if (parameters.ShowsReport())
+            ShowReport(parameters, outcome.Folder);
         return Variant(Utf8ToWide(outcome.Folder));
     } catch (const std::exception& e) {
         m_jobError = std::string("the cost report could not be made: ") + e.what();
         throw;
+    }
+}
+
+void CostReportGenerator::ShowReport(const JobParameters& parameters, const std::string& folder)
+{
+    // Only a person at a screen looks at it: no window on the offscreen or minimal platforms.
+    const QString platform = QGuiApplication::platformName();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || platform == "offscreen" || platform == "minimal")
+        return;
+    const std::string job = std::filesystem::path(folder).filename().string();
+    try {
+        Variant manager = CreateOleObject("QueueManagerC.Class1");
+        const Variant argument = VarArrayOf({VarArrayOf({Variant(Utf8ToWide(job)), Variant(Utf8ToWide(parameters.JobKey)),
+                                                         Variant(Utf8ToWide(parameters.UserId)), Variant(parameters.ProductId)}),
+                                             Variant(Utf8ToWide(parameters.UserId)), Variant(true)});
+        const Variant result = manager.Call("OpenReport", {argument});
+        if (result.ToInt() != 0)
+            m_jobError = "the report is in " + folder + ", but the report viewer did not open it";
+    } catch (const std::exception& e) {
+        m_jobError = "the report is in " + folder + ", but the report viewer could not be started: " + e.what();
     }
 }
 

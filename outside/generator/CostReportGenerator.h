@@ -7,6 +7,8 @@
 
 namespace kvtr::generator {
 
+struct JobParameters;
+
 /// RunJob(parameters) makes the report of one job (see ReportJob.h) and raises when it
 /// cannot; GetJobError() answers, as a wide string, why the last run failed or what it could
 /// not do besides, empty when all went well.
@@ -18,6 +20,8 @@ public:
 
 private:
     Variant RunJob(std::vector<Variant>& args);
+    /// Opens the report viewer on the report of a direct query, when a person sits at a screen.
+    void ShowReport(const JobParameters& parameters, const std::string& folder);
 
     std::string m_jobError; // UTF-8
 };

@@ -172,6 +172,20 @@ std::string HonourOutputFlags(int flags, const OutputSettings& settings, const s
 
 } // namespace
 
+namespace {
+
+// An integer element; anything that is no number counts as 0.
+int NumberOf(const Variant& value)
+{
+    try {
+        return value.IsEmptyOrNull() ? 0 : value.ToInt();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+} // namespace
+
 JobParameters JobParameters::FromVariant(const Variant& parameters)
 {
     if (!parameters.IsArray())
@@ -187,8 +201,11 @@ JobParameters JobParameters::FromVariant(const Variant& parameters)
         p.UserId = TextOf(at(3));
         p.DbName = TextOf(at(4));
         p.Values = at(5);
+        p.Flag = NumberOf(at(6));
         p.ReportKind = TextOf(at(7));
         p.JobKey = TextOf(at(8));
+        p.ProductId = NumberOf(at(9));
+        p.RunFlag = NumberOf(at(10));
         if (const std::string page = TextOf(at(11)); !page.empty())
             p.InterfaceCodePage = page;
     } else if (count == 7) {
@@ -198,6 +215,7 @@ JobParameters JobParameters::FromVariant(const Variant& parameters)
         p.Values = at(3);
         p.DbName = TextOf(at(4));
         p.JobKey = TextOf(at(5));
+        p.ProductId = NumberOf(at(6));
         p.ReportKind = "B";
     } else {
         throw ECostError("the job parameters have " + std::to_string(count) + " elements; 12 (or 7 for kind B) are expected");

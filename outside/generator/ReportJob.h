@@ -23,6 +23,13 @@ struct JobParameters {
     std::string ReportKind;
     std::string JobKey;
     std::string InterfaceCodePage = "936";
+    int Flag = 0;
+    int ProductId = 0;
+    int RunFlag = 0;
+
+    /// A client running the report for a person to look at (its direct query): flag and run
+    /// flag both 1. A server's run and a client's design or web report run are not.
+    bool ShowsReport() const { return Flag == 1 && RunFlag == 1; }
 
     /// Raises ECostError when the array has neither shape.
     static JobParameters FromVariant(const Variant& parameters);

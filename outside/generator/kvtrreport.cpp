@@ -33,14 +33,14 @@ Variant Wide(const std::string& utf8)
     return Variant(Utf8ToWide(utf8));
 }
 
-// The parameter array a client hands to the generator for a queued job.
+// The parameter array of a queued job run by the server: flag 0, so no window opens.
 Variant ParametersOf(const demodb::JobRecord& job, const std::string& codePage)
 {
     std::string kind = job.ReportKind;
     for (char& c : kind)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return VarArrayOf({Wide(job.JobId), Wide(""), Wide(job.Company), Wide(job.Submitter), Wide(job.DbName),
-                       demodb::VariantFromJson(job.Values), Variant(1), Wide(kind), Wide(job.JobKey + "0001"), Variant(0),
+                       demodb::VariantFromJson(job.Values), Variant(0), Wide(kind), Wide(job.JobKey + "0001"), Variant(0),
                        Variant(1), Wide(codePage)});
 }
 
