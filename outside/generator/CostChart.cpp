@@ -1,6 +1,8 @@
 #include "generator/CostChart.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QThread>
 #include <QPainter>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
@@ -9,8 +11,12 @@
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QValueAxis>
 
+#include <exception>
+
 namespace kvtr::generator {
 namespace {
+
+QImage DrawCostChart(const MainItemSection& section, demodb::Language language, QSize size);
 
 QChart* SplitChart(const MainItemSection& section, demodb::Language language)
 {
@@ -65,6 +71,38 @@ QChart* ComponentChart(const MainItemSection& section, demodb::Language language
 
 QImage RenderCostChart(const MainItemSection& section, demodb::Language language, QSize size)
 {
+    QImage image;
+    // Charts are graphics items, which live on the application's thread only.
+    RunOnGuiThread([&] { image = DrawCostChart(section, language, size); });
+    return image;
+}
+
+void RunOnGuiThread(const std::function<void()>& work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+namespace {
+
+QImage DrawCostChart(const MainItemSection& section, demodb::Language language, QSize size)
+{
     QGraphicsScene scene(0, 0, size.width(), size.height());
     QChart* split = SplitChart(section, language);
     QChart* components = ComponentChart(section, language);
@@ -82,5 +120,7 @@ QImage RenderCostChart(const MainItemSection& section, demodb::Language language
     painter.end();
     return image; // the scene deletes the charts
 }
+
+} // namespace
 
 } // namespace kvtr::generator

@@ -1,5 +1,6 @@
 #include "generator/CostReportGenerator.h"
 
+#include "generator/CostChart.h"
 #include "generator/ReportJob.h"
 
 #include "platform/runtime/CodePage.h"
@@ -41,6 +42,12 @@ void CostReportGenerator::ShowReport(const JobParameters& parameters, const std:
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || platform == "offscreen" || platform == "minimal")
         return;
     const std::string job = std::filesystem::path(folder).filename().string();
+    // The viewer is a window: it is made on the application's thread.
+    RunOnGuiThread([&] { OpenViewer(parameters, job, folder); });
+}
+
+void CostReportGenerator::OpenViewer(const JobParameters& parameters, const std::string& job, const std::string& folder)
+{
     try {
         Variant manager = CreateOleObject("QueueManagerC.Class1");
         const Variant argument = VarArrayOf({VarArrayOf({Variant(Utf8ToWide(job)), Variant(Utf8ToWide(parameters.JobKey)),

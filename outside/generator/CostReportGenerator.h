@@ -22,6 +22,7 @@ private:
     Variant RunJob(std::vector<Variant>& args);
     /// Opens the report viewer on the report of a direct query, when a person sits at a screen.
     void ShowReport(const JobParameters& parameters, const std::string& folder);
+    void OpenViewer(const JobParameters& parameters, const std::string& job, const std::string& folder);
 
     std::string m_jobError; // UTF-8
 };

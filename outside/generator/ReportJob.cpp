@@ -281,7 +281,8 @@ JobOutcome RunReportJob(const JobParameters& parameters)
         throw ECostError("the report folder " + folder + " cannot be made: " + error.message());
     WriteWhole(folder + "/report.html", WriteReportHtml(report, charts));
     WriteWhole(folder + "/report.csv", WriteReportCsv(report));
-    WritePdf(report, charts, folder + "/report.pdf");
+    // Text layout and printing use the application's timers: they run on its thread.
+    RunOnGuiThread([&] { WritePdf(report, charts, folder + "/report.pdf"); });
     JobOutcome outcome{folder, report.RowCount(), static_cast<int>(report.Sections.size()), {}};
     WriteWhole(folder + "/report.txt", QByteArray::number(outcome.Rows) + " rows, " + QByteArray::number(outcome.MainItems)
                                            + " main items\n");
@@ -289,8 +290,9 @@ JobOutcome RunReportJob(const JobParameters& parameters)
     if (!parameters.JobId.empty())
         demodb::JobQueue(db).RecordReport(parameters.JobId, folder, outcome.Rows, Now());
     const std::string jobName = fs::path(folder).filename().string();
-    outcome.Warning = HonourOutputFlags(OutputFlagsOf(db, parameters.JobId), ReadOutputSettings(installation), folder, jobName,
-                                        report, charts);
+    const int flags = OutputFlagsOf(db, parameters.JobId);
+    const auto settings = ReadOutputSettings(installation);
+    RunOnGuiThread([&] { outcome.Warning = HonourOutputFlags(flags, settings, folder, jobName, report, charts); });
     return outcome;
 }
 

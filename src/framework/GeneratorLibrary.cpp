@@ -1,5 +1,7 @@
 #include "framework/GeneratorLibrary.h"
 
+#include "platform/forms/TApplication.h"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -101,8 +103,17 @@ GeneratorOutcome RunGenerator(const AnsiString& library, const Variant& paramete
     state->Generator = generator;
     state->Parameters = parameters;
     std::thread worker(RunJob, state);
+    // While it waits, this thread does what the generator hands to it (a library that draws or
+    // opens windows must do so here), but takes no input from the person.
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     std::unique_lock<std::mutex> hold(state->Lock);
-    if (!state->Done.wait_for(hold, timeLimit, [&] { return state->Finished; })) {
+    while (!state->Finished && std::chrono::steady_clock::now() < deadline) {
+        hold.unlock();
+        Application->ProcessNonInputEvents();
+        hold.lock();
+        state->Done.wait_for(hold, std::chrono::milliseconds(10), [&] { return state->Finished; });
+    }
+    if (!state->Finished) {
         hold.unlock();
         // The worker still runs inside the library: neither its object nor the library may go.
         worker.detach();

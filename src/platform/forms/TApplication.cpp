@@ -403,6 +403,12 @@ void TApplication::ProcessMessages()
     DispatchPostedMessages();
 }
 
+void TApplication::ProcessNonInputEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TApplication::Run()
 {
     m_terminated = false;

@@ -44,6 +44,9 @@ public:
 
     /// Runs pending Qt events and then every queued window message whose control still exists.
     void ProcessMessages();
+    /// Runs pending Qt events other than a person's input (calls other threads queue here,
+    /// timers, painting), so work handed to this thread gets done while it waits for something.
+    void ProcessNonInputEvents();
     /// Runs the Qt event loop until Terminate (or the main form closes).
     void Run();
     void Terminate();
