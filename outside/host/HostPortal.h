@@ -3,9 +3,8 @@
 // switch the portal on and name a service on this machine, the host starts kvtrportal there
 // (serving the demo database's users) and stops it when the host ends.
 
-#include <QProcess>
+#include "host/LocalServerProcess.h"
 
-#include <memory>
 #include <string>
 
 namespace kvtr::demodb {
@@ -19,14 +18,11 @@ public:
     /// Starts the stand-in when db's settings ask for a portal on 127.0.0.1 or localhost and
     /// nothing answers there yet; problems go to note (the form then shows the portal's failure).
     HostPortal(const demodb::DemoDatabase& db, const std::string& programFolder, std::string& note);
-    ~HostPortal();
-    HostPortal(const HostPortal&) = delete;
-    HostPortal& operator=(const HostPortal&) = delete;
 
-    bool Running() const { return m_process && m_process->state() == QProcess::Running; }
+    bool Running() const { return m_server.Running(); }
 
 private:
-    std::unique_ptr<QProcess> m_process;
+    LocalServerProcess m_server;
 };
 
 } // namespace kvtr::host

@@ -3,9 +3,8 @@
 // this machine and nothing answers there, the host starts kvtrweb on it (serving the reports of
 // the installation's jobs) and stops it when the host ends.
 
-#include <QProcess>
+#include "host/LocalServerProcess.h"
 
-#include <memory>
 #include <string>
 
 namespace kvtr::demodb {
@@ -19,14 +18,11 @@ public:
     /// Starts the site when db's web report site is on 127.0.0.1 or localhost and nothing
     /// answers there yet; problems go to note.
     HostWebReport(const demodb::DemoDatabase& db, const std::string& installation, const std::string& programFolder, std::string& note);
-    ~HostWebReport();
-    HostWebReport(const HostWebReport&) = delete;
-    HostWebReport& operator=(const HostWebReport&) = delete;
 
-    bool Running() const { return m_process && m_process->state() == QProcess::Running; }
+    bool Running() const { return m_server.Running(); }
 
 private:
-    std::unique_ptr<QProcess> m_process;
+    LocalServerProcess m_server;
 };
 
 } // namespace kvtr::host

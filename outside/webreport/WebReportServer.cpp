@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <strings.h>
+#include <sys/socket.h>
 
 namespace kvtr::webreport {
 
@@ -128,6 +129,13 @@ WebReportServer::WebReportServer(std::string installation, std::string database,
     , m_server(std::make_unique<httplib::Server>())
 {
     m_server->set_payload_max_length(MaxBodyBytes);
+    // The library's default shares the port with any other server that asks (SO_REUSEPORT), so a
+    // second site would silently answer half of the requests from another installation. Only the
+    // address is reused here: a port that is taken cannot be bound.
+    m_server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     m_server->set_read_timeout(10, 0);
     m_server->set_write_timeout(10, 0);
     m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {

@@ -2,6 +2,7 @@
 // nothing answers there; the site then serves the installation's reports.
 
 #include "host/HostWebReport.h"
+#include "host/LocalServerProcess.h"
 
 #include "demodb/Installation.h"
 #include "demodb/JobQueue.h"
@@ -11,7 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTcpServer>
+#include <QThread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -72,6 +80,54 @@ TEST(HostWebReport, StartsTheSiteOnThisMachineAndItServesTheReports)
     db.Exec("UPDATE CMSMA SET MA002 = 'http://reports.example:" + std::to_string(port) + "/ReportSite'");
     HostWebReport remote(db, home.Folder(), KVTR_BIN_DIR, note);
     EXPECT_FALSE(remote.Running());
+}
+
+// Waits up to ten seconds for the site at port to answer (or to stop answering).
+bool WaitUntil(int port, bool answering)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        if (LocalServerProcess::Answers("127.0.0.1", port) == answering)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+TEST(HostWebReport, TheSiteEndsWithAKilledHostAndTwoSitesCannotShareAPort)
+{
+    test::EnsureApplication();
+    test::TempDir folder;
+    const demodb::Installation home(folder.File("home"));
+    home.Setup();
+    const int port = FreePort();
+    const QStringList args{"--home", QString::fromStdString(home.Folder()), "--db", QString::fromStdString(home.DatabasePath()),
+                           "--site", QString("http://127.0.0.1:%1/ReportSite").arg(port)};
+    const std::string program = std::string(KVTR_BIN_DIR) + "/kvtrweb";
+
+    // A host process starts the site and dies without running its destructors, as a killed one does.
+    const pid_t host = ::fork();
+    if (host == 0) {
+        LocalServerProcess site;
+        const bool started = site.Start(program, args);
+        ::kill(::getpid(), started ? SIGKILL : SIGTERM);
+    }
+    ASSERT_GT(host, 0);
+    int status = 0;
+    ::waitpid(host, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the site did not start";
+
+    // The site that the dead host left would keep the port for an installation nobody uses.
+    EXPECT_TRUE(WaitUntil(port, false)) << "the site outlived the host that started it";
+
+    // A second site on the port of a running one does not start beside it.
+    LocalServerProcess first;
+    ASSERT_TRUE(first.Start(program, args));
+    QProcess second;
+    second.start(QString::fromStdString(program), args);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_NE(second.exitCode(), 0);
 }
 
 } // namespace
