@@ -173,7 +173,9 @@ bool JobQueue::RecordOutcome(const std::string& jobId, const std::string& outcom
 
 bool JobQueue::RecordReport(const std::string& jobId, const std::string& folder, int rows, double when)
 {
-    SqlStatement update = m_db.Prepare("UPDATE JOBQUEUE SET REPORTFOLDER = ?2, REPORTROWS = ?3, REPORTAT = ?4 WHERE JOBID = ?1");
+    // A job with its report is done, unless it is periodic: that one runs again.
+    SqlStatement update = m_db.Prepare("UPDATE JOBQUEUE SET REPORTFOLDER = ?2, REPORTROWS = ?3, REPORTAT = ?4, "
+                                       "STATE = CASE WHEN SCHEDULE IS NULL THEN 'finished' ELSE STATE END WHERE JOBID = ?1");
     update.Bind(1, jobId).Bind(2, folder).Bind(3, rows).Bind(4, DateTimeText(when)).Run();
     return sqlite3_changes(m_db.Handle()) > 0;
 }

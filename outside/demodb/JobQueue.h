@@ -56,8 +56,9 @@ public:
     /// Records the outcome of a job's run; false when there is no such job.
     bool RecordOutcome(const std::string& jobId, const std::string& outcome, double when);
 
-    /// Records the report the generator wrote for a job: its folder and its number of rows;
-    /// false when there is no such job (a direct query that was not logged).
+    /// Records the report the generator wrote for a job: its folder and its number of rows; the
+    /// job is finished then, unless it is periodic. False when there is no such job (a direct
+    /// query that was not logged).
     bool RecordReport(const std::string& jobId, const std::string& folder, int rows, double when);
 
     /// Every job, oldest first.

@@ -142,8 +142,15 @@ TEST(JobQueue, RecordedReportIsKeptWithTheJobAndListed)
     EXPECT_EQ(job->ReportFolder, "/home/ds/Reports/" + id);
     EXPECT_EQ(job->ReportRows, 42);
     EXPECT_EQ(job->ReportAt, "2024-05-02 00:00:00");
-    EXPECT_EQ(job->State, "queued") << "the outcome is recorded on its own";
+    EXPECT_EQ(job->State, "finished") << "a job with its report is done";
     EXPECT_NE(ListJobs(dir.File("demo.db")).find("    report: /home/ds/Reports/" + id + " (42 rows)"), std::string::npos);
+
+    // A periodic job runs again: its report leaves it waiting in the queue.
+    const Variant small = SmallRequest(u"DS");
+    const std::string periodic = queue.Add(VarArrayOf({small[0], small[1], small[2], VarArrayOf({Variant(1)}), VarArrayOf({Variant(u"")})}),
+                                           JobSource::Request);
+    EXPECT_TRUE(queue.RecordReport(periodic, "/home/ds/Reports/" + periodic, 3, EncodeDate(2024, 5, 2)));
+    EXPECT_EQ(queue.Find(periodic)->State, "queued");
 }
 
 } // namespace
