@@ -34,7 +34,7 @@ QByteArray WriteReportCsv(const CostReport& report)
     for (const MainItemSection& section : report.Sections) {
         const double unit = section.Quantity > 0 ? section.Cost.Total() / section.Quantity : 0;
         csv += QStringList{Field(section.Code), "0", Field(section.Code), Field(section.Name), Field(section.Spec),
-                           Field(section.Unit), QuantityText(section.Quantity), "", QuantityText(unit),
+                           Field(section.Unit), QuantityText(section.Quantity), "", UnitCostText(unit),
                            AmountText(section.Cost.Total()), "", AmountText(section.Cost.Material),
                            AmountText(section.Cost.Labour), AmountText(section.Cost.Overhead)}
                    .join(',')
@@ -42,7 +42,7 @@ QByteArray WriteReportCsv(const CostReport& report)
         for (const ReportLine& line : section.Lines)
             csv += QStringList{Field(section.Code), QString::number(line.Level), Field(line.Code), Field(line.Name),
                                Field(line.Spec), Field(line.Unit), QuantityText(line.Quantity),
-                               QString::number(line.LossRate, 'f', 4), QuantityText(line.UnitCost),
+                               QString::number(line.LossRate, 'f', 4), UnitCostText(line.UnitCost),
                                AmountText(line.Amount), line.Included ? "Y" : "N", "", "", ""}
                        .join(',')
                 + "\r\n";

@@ -45,7 +45,7 @@ QString LinesHtml(const MainItemSection& section, demodb::Language lang)
         html += "<tr>" + Cell(QString(line.Level - 1, QChar('.')) + QString::number(line.Level))
             + Cell(line.Code) + Cell(line.Name) + Cell(line.Spec) + Cell(line.Unit)
             + Cell(QuantityText(line.Quantity), "right") + Cell(QString::number(line.LossRate * 100, 'f', 1) + "%", "right")
-            + Cell(QuantityText(line.UnitCost), "right") + Cell(AmountText(line.Amount), "right")
+            + Cell(UnitCostText(line.UnitCost), "right") + Cell(AmountText(line.Amount), "right")
             + Cell(Text(line.Included ? ReportText::Yes : ReportText::No, lang), "center") + "</tr>\n";
     }
     return html + "</table>\n";
@@ -84,6 +84,11 @@ QString SectionHtml(const MainItemSection& section, int index, bool newPage, dem
 QString AmountText(double value)
 {
     return QString::number(value, 'f', 2);
+}
+
+QString UnitCostText(double value)
+{
+    return QString::number(value, 'f', 4);
 }
 
 QString QuantityText(double value)

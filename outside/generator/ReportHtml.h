@@ -24,5 +24,7 @@ QByteArray WriteReportHtml(const CostReport& report, const std::vector<QImage>& 
 /// Number texts of the report.
 QString AmountText(double value);
 QString QuantityText(double value);
+/// A unit cost: always four decimals, so a column of prices lines up.
+QString UnitCostText(double value);
 
 } // namespace kvtr::generator

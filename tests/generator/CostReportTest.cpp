@@ -184,8 +184,8 @@ TEST(CostReport, CsvQuotesFieldsAndDisarmsFormulas)
     const QByteArray bytes = WriteReportCsv(report);
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a spreadsheet reads it as UTF-8";
     const QString csv = QString::fromUtf8(bytes);
-    EXPECT_TRUE(csv.contains("B,0,B,Bracket,BR-1,PCS,1,,8,8.00,,8.00,0.00,0.00\r\n")) << csv.toStdString();
-    EXPECT_TRUE(csv.contains("B,1,P1,\"'=HYPERLINK(\"\"x\"\")\",\"M8, zinc\",PCS,2,0.0000,4,8.00,Y,,,\r\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("B,0,B,Bracket,BR-1,PCS,1,,8.0000,8.00,,8.00,0.00,0.00\r\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("B,1,P1,\"'=HYPERLINK(\"\"x\"\")\",\"M8, zinc\",PCS,2,0.0000,4.0000,8.00,Y,,,\r\n")) << csv.toStdString();
 }
 
 TEST(CostReport, PdfStartsANewPageForEachMainItemWhenAsked)
