@@ -12,6 +12,11 @@
 
 namespace kvtr::generator {
 
+/// Which generator made a report: written into its summary and its page, so a person (and an
+/// update check) can tell the library that made it.
+inline constexpr const char* GeneratorVersion = "KVTR58S 7.1.0";
+
+
 /// One row of a main item's exploded bill.
 struct ReportLine {
     int Level = 1;                 ///< 1 for the main item's own components

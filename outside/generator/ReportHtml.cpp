@@ -130,7 +130,8 @@ QByteArray WriteReportHtml(const CostReport& report, const std::vector<QImage>& 
         charts[index].save(&buffer, "PNG");
         return QString("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
     };
-    QString page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>\n<title>" + Escaped(report.Title()) + " "
+    QString page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>\n<meta name=\"generator\" content=\""
+        + QString(GeneratorVersion) + "\"/>\n<title>" + Escaped(report.Title()) + " "
         + Escaped(report.JobId) + "</title>\n<style>body{font-family:sans-serif} table.lines{border-collapse:collapse}"
         " th{background:#eef} .note{margin-top:1em}</style>\n</head><body>\n";
     page += ReportBodyHtml(report, dataUri, NotesInBody::All);

@@ -285,7 +285,7 @@ JobOutcome RunReportJob(const JobParameters& parameters)
     RunOnGuiThread([&] { WritePdf(report, charts, folder + "/report.pdf"); });
     JobOutcome outcome{folder, report.RowCount(), static_cast<int>(report.Sections.size()), {}};
     WriteWhole(folder + "/report.txt", QByteArray::number(outcome.Rows) + " rows, " + QByteArray::number(outcome.MainItems)
-                                           + " main items\n");
+                                           + " main items\n" + GeneratorVersion + "\n");
 
     if (!parameters.JobId.empty())
         demodb::JobQueue(db).RecordReport(parameters.JobId, folder, outcome.Rows, Now());

@@ -542,3 +542,41 @@ TEST_F(HostTest, RecipientsPickedFromTheSystemAndThePortalAreStoredWithTheJob)
               std::string::npos)
         << listing.Out;
 }
+
+TEST_F(HostTest, ADirectQueryFirstBringsTheGeneratorUpToDateWithTheOneTheServerPublished)
+{
+    // An installation that keeps its libraries up to date and finds the generator only in its own
+    // packages folder, where an older generator lies (a test library that notes every run).
+    ASSERT_EQ(RunHost({"--home", Home.Path(), "--jobs"}).Exit, ExitOk);
+    std::string registry = ReadText(Home.File("registry.ini"));
+    registry.replace(registry.find("GoAhead=0"), 9, "GoAhead=1");
+    Home.Write("registry.ini", registry);
+    std::string settings = ReadText(Home.File("QuorvelS.ini"));
+    const std::size_t build = settings.find("Build=");
+    ASSERT_NE(build, std::string::npos) << settings;
+    settings.erase(build, settings.find('\n', build) + 1 - build);
+    Home.Write("QuorvelS.ini", settings);
+    std::filesystem::copy_file(KVTR_HOST_GENERATOR_DIR "/run/KVTR58S.so", Home.File("S_PKG/KVTR58S.so"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string oldRuns = Home.File("old-generator.log");
+    ASSERT_EQ(setenv("KVTR_TEST_GENERATOR_LOG", oldRuns.c_str(), 1), 0);
+
+    // The server publishes the real generator; the direct query fetches it, then runs it.
+    const HostRun publish = RunProgram("kvtrpublish", {BinDir() + "/KVTR58S.so", "--home", Home.Path()});
+    ASSERT_EQ(publish.Exit, 0) << publish.Err << publish.Out;
+    const HostRun run = RunHost({"--home", Home.Path(), "--script", SourceDir() + "/data/demo/kvtr58-query.script"});
+    unsetenv("KVTR_TEST_GENERATOR_LOG");
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+
+    EXPECT_TRUE(ReadText(Home.File("S_PKG/KVTR58S.so")) == ReadText(BinDir() + "/KVTR58S.so")) << "the library was not replaced";
+    EXPECT_FALSE(std::filesystem::exists(oldRuns)) << "the old generator ran: " << ReadText(oldRuns);
+    const auto jobs = JobsIn(Home);
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::string summary = ReadText(Home.File("Reports/" + jobs.back().JobId + "/report.txt"));
+    EXPECT_NE(summary.find("2 main items\nKVTR58S "), std::string::npos) << summary;
+    EXPECT_EQ(jobs.back().State, "finished");
+    bool logged = false;
+    for (const auto& entry : std::filesystem::directory_iterator(Home.File("Log")))
+        logged = logged || entry.path().filename().string().rfind("Alert_DIDoruRidaNewFileU_", 0) == 0;
+    EXPECT_TRUE(logged) << "the download left no line in its log";
+}
