@@ -152,7 +152,7 @@ TEST_F(GeneratorLibraryTest, RunJobWritesTheReportIntoTheJobsFolderAndRecordsIt)
     ASSERT_TRUE(job && job->ReportFolder && job->ReportRows);
     EXPECT_EQ(*job->ReportFolder, folder);
     EXPECT_GT(*job->ReportRows, 3 * 3);
-    EXPECT_EQ(ReadFile(folder + "/report.txt"), std::to_string(*job->ReportRows) + " rows, 3 main items\n");
+    EXPECT_EQ(ReadFile(folder + "/report.txt"), std::to_string(*job->ReportRows) + " rows, 3 main items\nKVTR58S 7.1.0\n");
     const std::string csv = ReadFile(folder + "/report.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 3 + *job->ReportRows);
     const std::string html = ReadFile(folder + "/report.html");
@@ -175,7 +175,7 @@ TEST_F(GeneratorLibraryTest, DirectRunWithoutJobGoesToItsOwnFolder)
         folders.push_back(entry.path());
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_EQ(folders[0].filename().string().rfind("direct-", 0), 0u);
-    EXPECT_EQ(ReadFile((folders[0] / "report.txt").string()), "0 rows, 0 main items\n");
+    EXPECT_EQ(ReadFile((folders[0] / "report.txt").string()), "0 rows, 0 main items\nKVTR58S 7.1.0\n");
 }
 
 TEST_F(GeneratorLibraryTest, FailuresRaiseAndAreToldByGetJobError)
