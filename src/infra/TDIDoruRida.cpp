@@ -1,56 +1,21 @@
 #include "infra/TDIDoruRida.h"
 
+#include "infra/LibrarySearch.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace kvtr {
 
 namespace {
 
-std::mutex& FolderMutex()
+LibrarySearch& Search()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-AnsiString& ChosenFolder()
-{
-    static AnsiString folder;
-    return folder;
-}
-
-// The folder of the module holding this code (Kvtr58C.so, or a program that links the layer).
-AnsiString ModuleFolder()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) || !info.dli_fname)
-        return {};
-    const AnsiString path = info.dli_fname;
-    const auto slash = path.rfind('/');
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash);
-}
-
-// The paths tried in order; a bare name last lets the system search its library folders.
-std::vector<AnsiString> Candidates()
-{
-    AnsiString chosen;
-    {
-        std::lock_guard lock(FolderMutex());
-        chosen = ChosenFolder();
-    }
-    if (!chosen.empty())
-        return {chosen + "/" + TDIDoruRida::LibraryName};
-    std::vector<AnsiString> paths;
-    if (const AnsiString module = ModuleFolder(); !module.empty())
-        paths.push_back(module + "/" + TDIDoruRida::LibraryName);
-    if (const char* bin = std::getenv("KVTR_BIN_DIR"); bin && *bin)
-        paths.push_back(AnsiString(bin) + "/" + TDIDoruRida::LibraryName);
-    paths.emplace_back(TDIDoruRida::LibraryName);
-    return paths;
+    static LibrarySearch search(TDIDoruRida::LibraryName);
+    return search;
 }
 
 // The text a downloader left in its error buffer, which it may not have terminated.
@@ -63,11 +28,7 @@ AnsiString BufferText(const char* buffer)
 
 TDIDoruRida::TDIDoruRida()
 {
-    for (const AnsiString& path : Candidates()) {
-        m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (m_handle)
-            break;
-    }
+    m_handle = Search().Open();
     if (!m_handle)
         return; // a missing library is a library without entry points
     m_compare = reinterpret_cast<CompareFileToDownFunction>(dlsym(m_handle, "CompareFileToDown"));
@@ -118,8 +79,7 @@ bool TDIDoruRida::UnZip(const AnsiString& zip, const AnsiString& folder, AnsiStr
 
 void TDIDoruRida::SetLibraryFolder(const AnsiString& folder)
 {
-    std::lock_guard lock(FolderMutex());
-    ChosenFolder() = folder;
+    Search().SetFolder(folder);
 }
 
 } // namespace kvtr

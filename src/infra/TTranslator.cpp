@@ -1,68 +1,29 @@
 #include "infra/TTranslator.h"
 
+#include "infra/LibrarySearch.h"
+
 #include "platform/runtime/SysUtils.h"
 
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 namespace kvtr {
 
 namespace {
 
-std::mutex& FolderMutex()
+LibrarySearch& Search()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-AnsiString& ChosenFolder()
-{
-    static AnsiString folder;
-    return folder;
-}
-
-// The folder of the module holding this code (Kvtr58C.so, or a program that links the layer).
-AnsiString ModuleFolder()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) || !info.dli_fname)
-        return {};
-    const AnsiString path = info.dli_fname;
-    const auto slash = path.rfind('/');
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash);
-}
-
-// The paths tried in order; a bare name last lets the system search its library folders.
-std::vector<AnsiString> Candidates()
-{
-    AnsiString chosen;
-    {
-        std::lock_guard lock(FolderMutex());
-        chosen = ChosenFolder();
-    }
-    if (!chosen.empty())
-        return {chosen + "/" + TTranslator::LibraryName};
-    std::vector<AnsiString> paths;
-    if (const AnsiString module = ModuleFolder(); !module.empty())
-        paths.push_back(module + "/" + TTranslator::LibraryName);
-    if (const char* bin = std::getenv("KVTR_BIN_DIR"); bin && *bin)
-        paths.push_back(AnsiString(bin) + "/" + TTranslator::LibraryName);
-    paths.emplace_back(TTranslator::LibraryName);
-    return paths;
+    static LibrarySearch search(TTranslator::LibraryName);
+    return search;
 }
 
 } // namespace
 
 TTranslator::TTranslator()
 {
-    for (const AnsiString& path : Candidates()) {
-        m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (m_handle)
-            break;
-    }
+    m_handle = Search().Open();
     if (!m_handle)
         throw ETranslatorError(Format("Load Library %s Error!", {Variant(AnsiString(LibraryName))}));
     m_gbToBig5 = reinterpret_cast<ConvertFunction>(dlsym(m_handle, "GBtoBIG5"));
@@ -105,8 +66,7 @@ AnsiString TTranslator::Big5ToGB(const AnsiString& text) const
 
 void TTranslator::SetLibraryFolder(const AnsiString& folder)
 {
-    std::lock_guard lock(FolderMutex());
-    ChosenFolder() = folder;
+    Search().SetFolder(folder);
 }
 
 } // namespace kvtr

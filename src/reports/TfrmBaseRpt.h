@@ -128,6 +128,10 @@ private:
     void RecordStatus(const AnsiString& jobID);
     /// The language text key (with its default) and the collected message texts in an error dialog.
     void ShowRunFailure(const char* key, const char* def);
+    /// Design and web report: registers the job, runs it with the run flag cleared (under the
+    /// report kind runKind when one is given) and records its status. False when the run failed:
+    /// its dialog has been shown and nothing is to be opened.
+    bool RunRegisteredJob(const char* runKind, AnsiString& jobID);
     void ShowLangError(const char* key, const char* def);
     void ShowRunningWin();
     void FreeRunningWin();

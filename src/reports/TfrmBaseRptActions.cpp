@@ -177,26 +177,32 @@ void TfrmBaseRpt::btnQueryClick(TObject*)
 void TfrmBaseRpt::btnDesignClick(TObject*)
 {
     ActionGuard guard(btnDesign);
-    if (!BuildRequest())
+    AnsiString reply;
+    if (!BuildRequest() || !RunRegisteredJob(nullptr, reply))
         return;
-    const AnsiString reply = RegisterJob();
-    bool ran = true;
-    if (!IsError(reply)) {
-        ResultCode = 1;
-        ResultValue = reply;
-        RunFlag = 0;
-        ran = RunJob(reply, RequestForm::ServerText);
-    } else {
-        ShowServerError();
-    }
-    RecordStatus(reply);
-    if (!ran) {
-        ShowRunFailure("sFailedReason", FailedReasonDefault);
-        return;
-    }
     ShowRunningWin();
     OpenInQueueManager(reply);
     FreeRunningWin();
+}
+
+bool TfrmBaseRpt::RunRegisteredJob(const char* runKind, AnsiString& jobID)
+{
+    jobID = RegisterJob();
+    bool ran = true;
+    if (!IsError(jobID)) {
+        ResultCode = 1;
+        ResultValue = jobID;
+        RunFlag = 0;
+        if (runKind)
+            ReportKind = runKind;
+        ran = RunJob(jobID, RequestForm::ServerText);
+    } else {
+        ShowServerError();
+    }
+    RecordStatus(jobID);
+    if (!ran)
+        ShowRunFailure("sFailedReason", FailedReasonDefault);
+    return ran;
 }
 
 void TfrmBaseRpt::OpenInQueueManager(const AnsiString& jobID)
@@ -230,24 +236,9 @@ void TfrmBaseRpt::btnWebDesignClick(TObject*)
         AnsiString& Kind;
         ~KindGuard() { Kind = AnsiString(1, 'R'); }
     } kindGuard{ReportKind};
-    if (!BuildRequest())
+    AnsiString reply;
+    if (!BuildRequest() || !RunRegisteredJob("CR", reply))
         return;
-    const AnsiString reply = RegisterJob();
-    bool ran = true;
-    if (!IsError(reply)) {
-        ResultCode = 1;
-        ResultValue = reply;
-        RunFlag = 0;
-        ReportKind = "CR";
-        ran = RunJob(reply, RequestForm::ServerText);
-    } else {
-        ShowServerError();
-    }
-    RecordStatus(reply);
-    if (!ran) {
-        ShowRunFailure("sFailedReason", FailedReasonDefault);
-        return;
-    }
     ShowRunningWin();
     OpenWebReport(reply);
     FreeRunningWin();
