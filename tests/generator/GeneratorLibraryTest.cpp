@@ -8,6 +8,7 @@
 
 #include "support/QtApp.h"
 #include "support/ScopedEnv.h"
+#include "support/JobRequests.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ScopedEnv;
+using test::Rows;
 using test::TempDir;
-
-Variant Rows(std::vector<Variant> items)
-{
-    VariantArray array(1, static_cast<int>(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i)
-        array[static_cast<int>(i) + 1] = std::move(items[i]);
-    return Variant(std::move(array));
-}
 
 Variant ConditionValues(const char16_t* begin, const char16_t* final)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/DateTime.h"
 
+#include "support/JobRequests.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,6 @@ namespace kvtr::demodb {
 namespace {
 
 using test::TempDir;
-
-Variant SmallRequest(const char16_t* user)
-{
-    VariantArray env(1, 9);
-    env[1] = Variant(u"KVTR58");
-    env[2] = Variant(9);
-    env[3] = Variant(1);
-    env[4] = Variant(u"DEMO");
-    env[5] = Variant(user);
-    env[6] = Variant(u"Demo");
-    env[7] = Variant::FromDate(EncodeDate(2024, 5, 1));
-    env[8] = Variant(u"KVTR58S.Class1");
-    env[9] = Variant(u"R");
-    VariantArray texts(1, 1), values(1, 1);
-    texts[1] = VarArrayOf({Variant(u"选择有效日期"), Variant(u"me02")});
-    values[1] = Variant(u"20240501");
-    return VarArrayOf({Variant(env), Variant(texts), Variant(values)});
-}
 
 TEST(JobQueue, ListJobsShowsEveryJobWithItsStateAndRequest)
 {
@@ -38,8 +21,8 @@ TEST(JobQueue, ListJobsShowsEveryJobWithItsStateAndRequest)
     DemoDatabase db(path);
     EXPECT_NE(ListJobs(path).find("No jobs"), std::string::npos);
     JobQueue queue(db);
-    const std::string first = queue.Add(SmallRequest(u"DS"), JobSource::Request);
-    const std::string second = queue.Add(SmallRequest(u"LIN01"), JobSource::Request1, "PC7");
+    const std::string first = queue.Add(test::SmallJobRequest(u"DS"), JobSource::Request);
+    const std::string second = queue.Add(test::SmallJobRequest(u"LIN01"), JobSource::Request1, "PC7");
     queue.RecordOutcome(second, "done", EncodeDate(2024, 5, 2));
 
     const std::string summary = ListJobs(path);
@@ -68,7 +51,7 @@ TEST(JobQueue, ListingShowsTheRecipientsOfAJob)
     for (const auto& c : cases) {
         TempDir dir;
         DemoDatabase db(dir.File("demo.db"));
-        Variant request = SmallRequest(u"DS");
+        Variant request = test::SmallJobRequest(u"DS");
         VariantArray env(1, 12);
         for (int i = 1; i <= 9; ++i)
             env[i] = request[0][i];
@@ -92,7 +75,7 @@ TEST(JobQueue, JobsComeBackInTheOrderTheyWereStored)
     JobQueue queue(db);
     std::vector<std::string> ids;
     for (int i = 0; i < 40; ++i)
-        ids.push_back(queue.Add(SmallRequest(u"DS"), JobSource::Request));
+        ids.push_back(queue.Add(test::SmallJobRequest(u"DS"), JobSource::Request));
     const auto jobs = queue.Jobs();
     ASSERT_EQ(jobs.size(), ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i)
@@ -116,7 +99,7 @@ TEST(JobQueue, ListingShowsControlCharactersOfStoredTextsEscaped)
         const std::string path = dir.File("demo.db");
         {
             DemoDatabase db(path);
-            JobQueue(db).Add(SmallRequest(c.user), JobSource::Request);
+            JobQueue(db).Add(test::SmallJobRequest(c.user), JobSource::Request);
         }
         for (const JobListing listing : {JobListing::Summary, JobListing::WithRequest}) {
             const std::string listed = ListJobs(path, listing);
@@ -133,7 +116,7 @@ TEST(JobQueue, RecordedReportIsKeptWithTheJobAndListed)
     TempDir dir;
     DemoDatabase db(dir.File("demo.db"));
     JobQueue queue(db);
-    const std::string id = queue.Add(SmallRequest(u"DS"), JobSource::Request);
+    const std::string id = queue.Add(test::SmallJobRequest(u"DS"), JobSource::Request);
     EXPECT_FALSE(queue.RecordReport("J9999999", "/tmp/x", 1, EncodeDate(2024, 5, 2))) << "no such job";
     EXPECT_TRUE(queue.RecordReport(id, "/home/ds/Reports/" + id, 42, EncodeDate(2024, 5, 2)));
 
@@ -146,7 +129,7 @@ TEST(JobQueue, RecordedReportIsKeptWithTheJobAndListed)
     EXPECT_NE(ListJobs(dir.File("demo.db")).find("    report: /home/ds/Reports/" + id + " (42 rows)"), std::string::npos);
 
     // A periodic job runs again: its report leaves it waiting in the queue.
-    const Variant small = SmallRequest(u"DS");
+    const Variant small = test::SmallJobRequest(u"DS");
     const std::string periodic = queue.Add(VarArrayOf({small[0], small[1], small[2], VarArrayOf({Variant(1)}), VarArrayOf({Variant(u"")})}),
                                            JobSource::Request);
     EXPECT_TRUE(queue.RecordReport(periodic, "/home/ds/Reports/" + periodic, 3, EncodeDate(2024, 5, 2)));

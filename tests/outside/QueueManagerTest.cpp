@@ -11,6 +11,7 @@
 
 #include "support/QtApp.h"
 #include "support/ScopedEnv.h"
+#include "support/JobRequests.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,24 +30,6 @@ namespace kvtr::queuemanager {
 namespace {
 
 using test::TempDir;
-
-Variant Request(const char16_t* user)
-{
-    VariantArray env(1, 9);
-    env[1] = Variant(u"KVTR58");
-    env[2] = Variant(9);
-    env[3] = Variant(1);
-    env[4] = Variant(u"DEMO");
-    env[5] = Variant(user);
-    env[6] = Variant(u"DEMO");
-    env[7] = Variant::FromDate(EncodeDate(2024, 5, 1));
-    env[8] = Variant(u"KVTR58S.Class1");
-    env[9] = Variant(u"R");
-    VariantArray texts(1, 1), values(1, 1);
-    texts[1] = VarArrayOf({Variant(u"选择有效日期"), Variant(u"me02")});
-    values[1] = Variant(u"20240501");
-    return VarArrayOf({Variant(env), Variant(texts), Variant(values)});
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -69,9 +52,9 @@ protected:
         Home.Setup();
         demodb::DemoDatabase db(Home.DatabasePath());
         demodb::JobQueue queue(db);
-        First = queue.Add(Request(u"DS"), demodb::JobSource::Request);
-        Other = queue.Add(Request(u"LIN01"), demodb::JobSource::Request);
-        Second = queue.Add(Request(u"DS"), demodb::JobSource::Request1);
+        First = queue.Add(test::SmallJobRequest(u"DS"), demodb::JobSource::Request);
+        Other = queue.Add(test::SmallJobRequest(u"LIN01"), demodb::JobSource::Request);
+        Second = queue.Add(test::SmallJobRequest(u"DS"), demodb::JobSource::Request1);
         WriteReport(First, "First cost report", 3);
         Folder.Write("home/Reports/" + First + "/report.csv", "item,cost\r\n5101-0001,12.50\r\n");
         Folder.Write("home/Reports/" + First + "/report.pdf", "%PDF-1.4 first\n");
@@ -204,7 +187,7 @@ TEST_F(QueueManagerTest, TheListHoldsTheUsersWorkNewestFirstAndChoosingOneShowsI
     // Work submitted while the viewer is open shows after a refresh; the chosen work stays chosen.
     const std::string third = [this] {
         demodb::DemoDatabase db(Home.DatabasePath());
-        return demodb::JobQueue(db).Add(Request(u"DS"), demodb::JobSource::Request);
+        return demodb::JobQueue(db).Add(test::SmallJobRequest(u"DS"), demodb::JobSource::Request);
     }();
     viewer->Button("Refresh")->click();
     ASSERT_EQ(jobs->rowCount(), 3);

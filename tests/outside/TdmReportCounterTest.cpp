@@ -8,6 +8,7 @@
 #include "platform/runtime/DateTime.h"
 
 #include "support/ScopedEnv.h"
+#include "support/JobRequests.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,8 @@ namespace {
 
 using demodb::JobQueue;
 using test::ScopedEnv;
+using test::Rows;
 using test::TempDir;
-
-Variant Rows(std::vector<Variant> items)
-{
-    VariantArray array(1, static_cast<int>(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i)
-        array[static_cast<int>(i) + 1] = std::move(items[i]);
-    return Variant(std::move(array));
-}
 
 // A request as the cost report form sends it after its conversion to code-page-936 wide strings.
 Variant MakeRequest(bool periodic = false)

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/DateTime.h"
 
+#include "support/JobRequests.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +22,6 @@ namespace {
 
 using test::TempDir;
 
-Variant Request(const char16_t* user, const char16_t* company)
-{
-    VariantArray env(1, 9);
-    env[1] = Variant(u"KVTR58");
-    env[2] = Variant(9);
-    env[3] = Variant(1);
-    env[4] = Variant(company);
-    env[5] = Variant(user);
-    env[6] = Variant(u"DEMO");
-    env[7] = Variant::FromDate(EncodeDate(2024, 5, 1));
-    env[8] = Variant(u"KVTR58S.Class1");
-    env[9] = Variant(u"CR");
-    VariantArray texts(1, 1), values(1, 1);
-    texts[1] = VarArrayOf({Variant(u"选择有效日期"), Variant(u"me02")});
-    values[1] = Variant(u"20240501");
-    return VarArrayOf({Variant(env), Variant(texts), Variant(values)});
-}
-
 class WebReportServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,8 +29,8 @@ protected:
         {
             demodb::DemoDatabase db(Database);
             demodb::JobQueue queue(db);
-            Job = queue.Add(Request(u"DS", u"DEMO"), demodb::JobSource::Request1);
-            Unwritten = queue.Add(Request(u"DS", u"DEMO"), demodb::JobSource::Request1);
+            Job = queue.Add(test::SmallJobRequest(u"DS", u"DEMO", u"CR"), demodb::JobSource::Request1);
+            Unwritten = queue.Add(test::SmallJobRequest(u"DS", u"DEMO", u"CR"), demodb::JobSource::Request1);
         }
         Folder.Write("Reports/" + Job + "/report.html", Report);
         Port = Server.Bind(0);
