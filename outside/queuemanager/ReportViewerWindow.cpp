@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -195,7 +196,11 @@ ReportViewerWindow::ReportViewerWindow(std::string installation, std::string dat
     setObjectName("ReportViewer");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Word(wTitle) + QStringLiteral(" - ") + Text(m_user));
-    resize(1100, 760);
+    // As large as a page wants, but never larger than the screen it opens on.
+    QSize size(1100, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     m_document.setPageSize(QSizeF(PageWidth, PageHeight));
     m_document.setDocumentMargin(PageMargin);
 
