@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <filesystem>
 #include <csignal>
 #include <cmath>
 #include <fstream>
@@ -703,3 +704,33 @@ TEST_F(HostRealDisplayTest, ResizingKeepsTheBottomButtonsAtTheRightEdge)
 }
 
 } // namespace
+
+TEST_F(HostRealDisplayTest, ADirectQueryShowsItsReportInTheViewerPainted)
+{
+    // The caret is in the first item edit when the form opens.
+    X().Type("5101-0001");
+    X().Key(QStringLiteral("Tab"));
+    X().Type("5101-0002");
+    const std::vector<QRect> before = X().WindowRects("kvtrhost");
+    Host->Click("frmKvtr58 btnQuery");
+    ASSERT_TRUE(ScreenHost::WaitFor([&] { return !X().Windows("^" + U8(u8"报表查看")).empty(); })) << "no report viewer came";
+    std::vector<QRect> added;
+    ASSERT_TRUE(ScreenHost::WaitFor([&] {
+        added.clear();
+        for (const QRect& r : X().WindowRects("kvtrhost"))
+            if (std::find(before.begin(), before.end(), r) == before.end() && r.width() > 300)
+                added.push_back(r);
+        return !added.empty();
+    }));
+    test::TempDir shots;
+    const QImage screen = X().Shot(shots.File("viewer.png"));
+    EXPECT_GT(Spread(screen, added.front().x(), added.front().y(), added.front().width(), added.front().height()), 12.0)
+        << "the viewer is one flat colour";
+
+    // The report it shows is the one the run wrote for the logged job.
+    const auto jobs = Host->Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs.back().State, "finished");
+    EXPECT_TRUE(std::filesystem::exists(Home->File("Reports/" + jobs.back().JobId + "/report.html")));
+    EXPECT_TRUE(Host->Settle().Has("frmKvtr58 btnQuery")) << "the form went away";
+}
