@@ -7,6 +7,7 @@
 #include "framework/TfrmGeneCondition.h"
 #include "jobs/JobsTestSupport.h"
 #include "jobs/TfrmNotify.h"
+#include "reports/TfrmRunningWinC.h"
 
 #include "platform/classes/TStrings.h"
 #include "platform/classes/TypInfo.h"
@@ -218,5 +219,13 @@ TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditiona
         frm->chkNotify->Click();
         frm->btnNotify->Click();
         EXPECT_TRUE(asked) << "the recipients dialog did not open";
+
+        // And the window that says a report is being opened.
+        auto* running = CreateComponent<TfrmRunningWinC>(frm);
+        running->Show();
+        Application->ProcessMessages();
+        ExpectFileTextsShown(running, {"TfrmRunningWinC"});
+        ExpectOneLanguage(running, setting.language);
+        running->Free();
     }
 }
