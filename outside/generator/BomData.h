@@ -15,7 +15,7 @@ namespace kvtr::generator {
 struct BomItem {
     std::string Code;
     std::string Name;          ///< UTF-8
-    std::string Spec;          ///< size or model, UTF-8
+    std::string Model;          ///< size or model, UTF-8
     std::string Unit;
     double PurchasePrice = 0;  ///< standard purchase price
     double StandardCost = 0;

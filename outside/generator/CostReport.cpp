@@ -58,7 +58,7 @@ void Explode(CostRollUp& rollUp, const std::string& parent, double parentQuantit
         row.Level = level;
         row.Code = FromUtf8(item->Code);
         row.Name = FromUtf8(item->Name);
-        row.Spec = FromUtf8(item->Spec);
+        row.Model = FromUtf8(item->Model);
         row.Unit = FromUtf8(item->Unit);
         row.Quantity = parentQuantity * rollUp.QuantityPerUnit(*line);
         row.LossRate = line->LossRate;
@@ -93,7 +93,7 @@ MainItemSection Section(CostRollUp& rollUp, const std::string& code, QuantityBas
     MainItemSection section;
     section.Code = FromUtf8(item.Code);
     section.Name = FromUtf8(item.Name);
-    section.Spec = FromUtf8(item.Spec);
+    section.Model = FromUtf8(item.Model);
     section.Unit = FromUtf8(item.Unit);
     section.Quantity = quantities == QuantityBasis::StandardBatch && item.Batch > 0 ? item.Batch : 1;
     section.Cost = {unit.Material * section.Quantity, unit.Labour * section.Quantity, unit.Overhead * section.Quantity};

@@ -20,7 +20,7 @@ inline constexpr const char* GeneratorVersion = "KVTR58S 7.1.0";
 /// One row of a main item's exploded bill.
 struct ReportLine {
     int Level = 1;                 ///< 1 for the main item's own components
-    QString Code, Name, Spec, Unit;
+    QString Code, Name, Model, Unit;
     double Quantity = 0;           ///< per the main item's quantity, loss included when asked
     double LossRate = 0;
     double UnitCost = 0;           ///< total cost of one unit of the component
@@ -36,7 +36,7 @@ struct ComponentShare {
 };
 
 struct MainItemSection {
-    QString Code, Name, Spec, Unit;
+    QString Code, Name, Model, Unit;
     double Quantity = 1;           ///< the standard batch or one unit
     UnitCost Cost;                 ///< for Quantity units
     std::vector<ReportLine> Lines;

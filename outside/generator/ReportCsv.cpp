@@ -25,7 +25,7 @@ QByteArray WriteReportCsv(const CostReport& report)
 {
     const auto lang = report.Language;
     QStringList header;
-    for (ReportText column : {ReportText::MainItem, ReportText::Level, ReportText::Component, ReportText::Name, ReportText::Spec,
+    for (ReportText column : {ReportText::MainItem, ReportText::Level, ReportText::Component, ReportText::Name, ReportText::Model,
                               ReportText::Unit, ReportText::Quantity, ReportText::LossRate, ReportText::UnitCost,
                               ReportText::Amount, ReportText::Included, ReportText::Material, ReportText::Labour,
                               ReportText::Overhead})
@@ -33,7 +33,7 @@ QByteArray WriteReportCsv(const CostReport& report)
     QString csv = header.join(',') + "\r\n";
     for (const MainItemSection& section : report.Sections) {
         const double unit = section.Quantity > 0 ? section.Cost.Total() / section.Quantity : 0;
-        csv += QStringList{Field(section.Code), "0", Field(section.Code), Field(section.Name), Field(section.Spec),
+        csv += QStringList{Field(section.Code), "0", Field(section.Code), Field(section.Name), Field(section.Model),
                            Field(section.Unit), QuantityText(section.Quantity), "", UnitCostText(unit),
                            AmountText(section.Cost.Total()), "", AmountText(section.Cost.Material),
                            AmountText(section.Cost.Labour), AmountText(section.Cost.Overhead)}
@@ -41,7 +41,7 @@ QByteArray WriteReportCsv(const CostReport& report)
             + "\r\n";
         for (const ReportLine& line : section.Lines)
             csv += QStringList{Field(section.Code), QString::number(line.Level), Field(line.Code), Field(line.Name),
-                               Field(line.Spec), Field(line.Unit), QuantityText(line.Quantity),
+                               Field(line.Model), Field(line.Unit), QuantityText(line.Quantity),
                                QString::number(line.LossRate, 'f', 4), UnitCostText(line.UnitCost),
                                AmountText(line.Amount), line.Included ? "Y" : "N", "", "", ""}
                        .join(',')

@@ -36,14 +36,14 @@ QString ConditionsHtml(const CostReport& report)
 QString LinesHtml(const MainItemSection& section, demodb::Language lang)
 {
     QString html = "<table class=\"lines\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n<tr>";
-    for (ReportText column : {ReportText::Level, ReportText::Component, ReportText::Name, ReportText::Spec, ReportText::Unit,
+    for (ReportText column : {ReportText::Level, ReportText::Component, ReportText::Name, ReportText::Model, ReportText::Unit,
                               ReportText::Quantity, ReportText::LossRate, ReportText::UnitCost, ReportText::Amount,
                               ReportText::Included})
         html += "<th>" + Escaped(Text(column, lang)) + "</th>";
     html += "</tr>\n";
     for (const ReportLine& line : section.Lines) {
         html += "<tr>" + Cell(QString(line.Level - 1, QChar('.')) + QString::number(line.Level))
-            + Cell(line.Code) + Cell(line.Name) + Cell(line.Spec) + Cell(line.Unit)
+            + Cell(line.Code) + Cell(line.Name) + Cell(line.Model) + Cell(line.Unit)
             + Cell(QuantityText(line.Quantity), "right") + Cell(QString::number(line.LossRate * 100, 'f', 1) + "%", "right")
             + Cell(UnitCostText(line.UnitCost), "right") + Cell(AmountText(line.Amount), "right")
             + Cell(Text(line.Included ? ReportText::Yes : ReportText::No, lang), "center") + "</tr>\n";
@@ -70,7 +70,7 @@ QString SectionHtml(const MainItemSection& section, int index, bool newPage, dem
 {
     QString html = newPage ? "<div style=\"page-break-before: always\">\n" : "<div>\n";
     html += "<h2>" + Escaped(Text(ReportText::MainItem, lang)) + " " + Escaped(section.Code) + " " + Escaped(section.Name)
-        + "</h2>\n<p>" + Escaped(Text(ReportText::Spec, lang)) + ": " + Escaped(section.Spec) + " &nbsp; "
+        + "</h2>\n<p>" + Escaped(Text(ReportText::Model, lang)) + ": " + Escaped(section.Model) + " &nbsp; "
         + Escaped(Text(ReportText::Quantity, lang)) + ": " + Escaped(QuantityText(section.Quantity)) + " "
         + Escaped(section.Unit) + "</p>\n";
     html += TotalsHtml(section, lang);

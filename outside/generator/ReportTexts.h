@@ -10,7 +10,7 @@ namespace kvtr::generator {
 enum class ReportText {
     Title, Conditions, MainItems, Range, List, EffectiveDate, Today, Presentation, StandardBatch, SingleUnit,
     ApplyLoss, IncludedOnly, PagePerItem, CostBasis, PurchasePrice, StandardCost, Yes, No,
-    MainItem, Quantity, Level, Component, Name, Spec, Unit, LossRate, UnitCost, Amount, Included,
+    MainItem, Quantity, Level, Component, Name, Model, Unit, LossRate, UnitCost, Amount, Included,
     Material, Labour, Overhead, Total, NoItems, PrintDate, Page, Footer, SignIn, CostSplit, LargestComponents, Job,
 };
 

@@ -5,7 +5,9 @@
 
 #include "framework/FrameworkTestSupport.h"
 
+#include "jobs/TfrmBaseOpt.h"
 #include "platform/controls/TBitBtn.h"
+#include "platform/controls/TEdit.h"
 
 namespace kvtr::test {
 
@@ -100,6 +102,37 @@ protected:
     std::shared_ptr<FakeJobServer> Server;
     Form* frm = nullptr;
     TComponentGuard<Form> Guard;
+};
+
+/// An option form of the program "KvtTest" with one condition of its own, the edit ed01.
+class TfrmKvtOneEdit : public TfrmBaseOpt {
+public:
+    explicit TfrmKvtOneEdit(TComponent* owner)
+        : TfrmBaseOpt(owner)
+    {
+        SetName("frmKvtTest");
+        ed01 = Make<TEdit>(this, tsOption1, "ed01", 60, 8, 85, 21);
+    }
+    void SetupForm() override
+    {
+        TfrmBaseOpt::SetupForm();
+        SetConditionCount(1);
+    }
+    bool FillConditionTexts(Variant& texts, int offset) override
+    {
+        if (!TfrmBaseOpt::FillConditionTexts(texts, offset))
+            return false;
+        texts[1] = VarArrayOf({Variant("Item"), Variant("ed01")});
+        return true;
+    }
+    bool FillConditionValues(Variant& values, int offset) override
+    {
+        if (!TfrmBaseOpt::FillConditionValues(values, offset))
+            return false;
+        values[1] = ed01->Text();
+        return true;
+    }
+    TEdit* ed01 = nullptr;
 };
 
 } // namespace kvtr::test

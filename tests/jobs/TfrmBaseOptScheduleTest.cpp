@@ -142,38 +142,7 @@ protected:
     }
 };
 
-/// An option form whose only condition is a plain edit.
-class TfrmKvtNoDates : public TfrmBaseOpt {
-public:
-    explicit TfrmKvtNoDates(TComponent* owner)
-        : TfrmBaseOpt(owner)
-    {
-        SetName("frmKvtNoDates");
-        ed01 = Make<TEdit>(this, tsOption1, "ed01", 60, 8, 85, 21);
-    }
-    void SetupForm() override
-    {
-        TfrmBaseOpt::SetupForm();
-        SetConditionCount(1);
-    }
-    bool FillConditionTexts(Variant& texts, int offset) override
-    {
-        if (!TfrmBaseOpt::FillConditionTexts(texts, offset))
-            return false;
-        texts[1] = VarArrayOf({Variant("Item"), Variant("ed01")});
-        return true;
-    }
-    bool FillConditionValues(Variant& values, int offset) override
-    {
-        if (!TfrmBaseOpt::FillConditionValues(values, offset))
-            return false;
-        values[1] = ed01->Text();
-        return true;
-    }
-    TEdit* ed01 = nullptr;
-};
-
-class NoDatesTest : public JobFormTest<TfrmKvtNoDates> {
+class NoDatesTest : public JobFormTest<TfrmKvtOneEdit> {
 protected:
     const char* ModulePath() const override { return "/opt/kvtr/KvtTestC.so"; }
     const char* Program() const override { return "KVTTEST"; }

@@ -20,41 +20,7 @@ using namespace kvtr::test;
 
 namespace {
 
-/// An option form of the program "KvtTest" with one condition of its own, the edit ed01.
-class TfrmKvtOpt : public TfrmBaseOpt {
-public:
-    explicit TfrmKvtOpt(TComponent* owner)
-        : TfrmBaseOpt(owner)
-    {
-        SetName("frmKvtTest");
-        ed01 = new TEdit(this);
-        ed01->SetName("ed01");
-        ed01->SetParent(tsOption1);
-        ed01->SetBounds(60, 8, 85, 21);
-    }
-    void SetupForm() override
-    {
-        TfrmBaseOpt::SetupForm();
-        SetConditionCount(1);
-    }
-    bool FillConditionTexts(Variant& texts, int offset) override
-    {
-        if (!TfrmBaseOpt::FillConditionTexts(texts, offset))
-            return false;
-        texts[1] = VarArrayOf({Variant("Item"), Variant("ed01")});
-        return true;
-    }
-    bool FillConditionValues(Variant& values, int offset) override
-    {
-        if (!TfrmBaseOpt::FillConditionValues(values, offset))
-            return false;
-        values[1] = ed01->Text();
-        return true;
-    }
-    TEdit* ed01 = nullptr;
-};
-
-class OptFormTest : public JobFormTest<TfrmKvtOpt> {
+class OptFormTest : public JobFormTest<TfrmKvtOneEdit> {
 protected:
     const char* ModulePath() const override { return "/opt/kvtr/KvtTestC.so"; }
     const char* Program() const override { return "KVTTEST"; }
@@ -305,7 +271,7 @@ TEST_F(OptFormTest, RequiredListKeepsTheOptionEntriesApartFromTheReports)
 }
 
 namespace {
-class OptFormUserTest : public JobFormTest<TfrmKvtOpt> {
+class OptFormUserTest : public JobFormTest<TfrmKvtOneEdit> {
 protected:
     const char* ModulePath() const override { return "/opt/kvtr/KvtTestC.so"; }
     const char* Program() const override { return "KVTTEST"; }

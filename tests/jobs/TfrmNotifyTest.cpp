@@ -38,38 +38,7 @@ Variant UserRow(const char* code, const char* name, const char* mobile, const ch
     return VarArrayOf({VarArrayOf({Variant(code), Variant(name), Variant(mobile), Variant(mail)})});
 }
 
-/// An option form of the program "KvtTest" with one condition, the edit ed01.
-class TfrmKvtNotify : public TfrmBaseOpt {
-public:
-    explicit TfrmKvtNotify(TComponent* owner)
-        : TfrmBaseOpt(owner)
-    {
-        SetName("frmKvtNotify");
-        ed01 = Make<TEdit>(this, tsOption1, "ed01", 60, 8, 85, 21);
-    }
-    void SetupForm() override
-    {
-        TfrmBaseOpt::SetupForm();
-        SetConditionCount(1);
-    }
-    bool FillConditionTexts(Variant& texts, int offset) override
-    {
-        if (!TfrmBaseOpt::FillConditionTexts(texts, offset))
-            return false;
-        texts[1] = VarArrayOf({Variant("Item"), Variant("ed01")});
-        return true;
-    }
-    bool FillConditionValues(Variant& values, int offset) override
-    {
-        if (!TfrmBaseOpt::FillConditionValues(values, offset))
-            return false;
-        values[1] = ed01->Text();
-        return true;
-    }
-    TEdit* ed01 = nullptr;
-};
-
-class NotifyTest : public JobFormTest<TfrmKvtNotify> {
+class NotifyTest : public JobFormTest<TfrmKvtOneEdit> {
 protected:
     const char* ModulePath() const override { return "/opt/kvtr/KvtTestC.so"; }
     const char* Program() const override { return "KVTTEST"; }
