@@ -46,6 +46,41 @@ constexpr AddedColumn ColumnsOfVersion3[] = {
     {"JOBQUEUE", "REPORTAT", "TEXT"},
 };
 
+// Version 4: the work queue runs. Each job has its next run moment and its count of runs; every
+// run is a row of JOBRUNS (what it used, what it made, its lease while a runner holds it), and
+// the notifications of runs land in the INBOX of their recipients.
+constexpr AddedColumn ColumnsOfVersion4[] = {
+    {"JOBQUEUE", "NEXTRUN", "TEXT"},
+    {"JOBQUEUE", "RUNCOUNT", "INTEGER NOT NULL DEFAULT 0"},
+};
+
+const char* const RunTablesOfVersion4 =
+    "CREATE TABLE IF NOT EXISTS JOBRUNS ("
+    " RUNID INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " JOBID TEXT NOT NULL,"
+    " RUNNO INTEGER NOT NULL,"              // 1, 2, ... per job
+    " SCHEDULED TEXT NOT NULL DEFAULT '',"  // the run moment it was due at (local time of the server)
+    " STARTED TEXT, ENDED TEXT,"
+    " STATE TEXT NOT NULL,"                 // waiting, running, finished, empty, failed, cancelled
+    " ATTEMPT INTEGER NOT NULL DEFAULT 1,"
+    " MISSED INTEGER NOT NULL DEFAULT 0,"   // due while no server ran: run once afterwards
+    " RERUNOF INTEGER,"                     // the run this one repeats
+    " VALUEARR TEXT,"                       // JSON of the condition values the run used
+    " ROWCOUNT INTEGER, FOLDER TEXT, ERROR TEXT, NOTE TEXT,"
+    " REMOVED INTEGER NOT NULL DEFAULT 0,"  // its outputs were removed by retention
+    " LEASE_OWNER TEXT, LEASE_UNTIL INTEGER,"
+    " UNIQUE (JOBID, RUNNO));"
+    "CREATE INDEX IF NOT EXISTS JOBRUNS_STATE ON JOBRUNS(STATE, SCHEDULED);"
+    "CREATE INDEX IF NOT EXISTS JOBQUEUE_DUE ON JOBQUEUE(STATE, NEXTRUN);"
+    "CREATE TABLE IF NOT EXISTS INBOX ("
+    " MSGID INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " RECIPIENT TEXT NOT NULL,"             // user code
+    " JOBID TEXT NOT NULL, RUNNO INTEGER,"
+    " CREATED TEXT NOT NULL,"
+    " TITLE TEXT NOT NULL, BODY TEXT NOT NULL,"
+    " READ INTEGER NOT NULL DEFAULT 0);"
+    "CREATE INDEX IF NOT EXISTS INBOX_RECIPIENT ON INBOX(RECIPIENT, READ);";
+
 } // namespace
 
 Language LanguageOfCodePage(const std::string& codePage)
@@ -210,6 +245,8 @@ void DemoDatabase::UpgradeSchema()
         Exec(LookupViewsOfVersion2);
     if (version < 3)
         AddColumnsOfVersion3();
+    if (version < 4)
+        AddRunTablesOfVersion4();
     Prepare("UPDATE KVTRMETA SET VALUE = ?1 WHERE NAME = 'SchemaVersion'").Bind(1, CurrentSchemaVersion).Run();
     transaction.Commit();
 }
@@ -230,6 +267,17 @@ void DemoDatabase::AddColumnsOfVersion3()
     // A bill line of an older file is in the standard cost exactly when its component is.
     if (lineFlagAdded)
         Exec("UPDATE BOMMD SET MD008 = COALESCE((SELECT MI009 FROM BOMMI WHERE MI001 = MD003), 'Y')");
+}
+
+void DemoDatabase::AddRunTablesOfVersion4()
+{
+    for (const AddedColumn& added : ColumnsOfVersion4)
+        if (!HasColumn(added.table, added.column))
+            Exec(std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.definition);
+    Exec(RunTablesOfVersion4);
+    // Jobs stored before the queue ran are due at the moment they asked for, or at once.
+    Exec("UPDATE JOBQUEUE SET NEXTRUN = COALESCE(CASE WHEN GENMODE = 2 OR SCHEDULE IS NOT NULL THEN RUNAT END, '') "
+         "WHERE STATE = 'queued' AND NEXTRUN IS NULL");
 }
 
 } // namespace kvtr::demodb

@@ -24,7 +24,7 @@ Language LanguageOfCodePage(const std::string& codePage);
 /// All texts in the database are UTF-8.
 class DemoDatabase {
 public:
-    static constexpr int CurrentSchemaVersion = 3;
+    static constexpr int CurrentSchemaVersion = 4;
     /// How long a statement waits for another connection's lock before it fails.
     static constexpr int BusyTimeoutMs = 10000;
 
@@ -69,6 +69,7 @@ private:
     /// Brings a file seeded by an earlier version up to the current schema.
     void UpgradeSchema();
     void AddColumnsOfVersion3();
+    void AddRunTablesOfVersion4();
 
     std::string m_path;
     sqlite3* m_db = nullptr;

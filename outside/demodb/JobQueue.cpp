@@ -19,8 +19,8 @@ const char* const SelectColumns =
     "SELECT JOBID, JOBKEY, SOURCE, STATE, PROGRAM, COMPANY, SUBMITTER, DBNAME, REPORTKIND, GENMODE, RUNAT, COMPUTER, "
     "SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST, OUTCOME, OUTCOME_AT, ";
 // A file of an older version, opened only to be read, has no report columns yet.
-const char* const ReportColumns = "REPORTFOLDER, REPORTROWS, REPORTAT FROM JOBQUEUE ";
-const char* const NoReportColumns = "NULL, NULL, NULL FROM JOBQUEUE ";
+const char* const ReportColumns = "REPORTFOLDER, REPORTROWS, REPORTAT, NEXTRUN, RUNCOUNT FROM JOBQUEUE ";
+const char* const NoReportColumns = "NULL, NULL, NULL, NULL, 0 FROM JOBQUEUE ";
 
 std::optional<std::string> OptionalText(const SqlStatement& row, int column)
 {
@@ -58,6 +58,8 @@ JobRecord ReadRecord(const SqlStatement& row)
     if (!row.IsNull(22))
         job.ReportRows = static_cast<int>(row.Int(22));
     job.ReportAt = OptionalText(row, 23);
+    job.NextRun = OptionalText(row, 24);
+    job.RunCount = static_cast<int>(row.Int(25));
     return job;
 }
 
@@ -142,8 +144,8 @@ std::string JobQueue::Add(const Variant& request, JobSource source, const std::s
 
     SqlStatement insert = m_db.Prepare(
         "INSERT INTO JOBQUEUE (JOBID, JOBKEY, SOURCE, STATE, PROGRAM, COMPANY, SUBMITTER, DBNAME, REPORTKIND, GENMODE, RUNAT, "
-        "COMPUTER, SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
+        "COMPUTER, SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST, NEXTRUN) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)");
     insert.Bind(1, jobId).Bind(2, jobId.substr(0, 8));
     insert.Bind(3, source == JobSource::Request ? "Request" : "Request1");
     insert.Bind(4, source == JobSource::Request ? "queued" : "registered");
@@ -159,6 +161,11 @@ std::string JobQueue::Add(const Variant& request, JobSource source, const std::s
     insert.Bind(17, periodic ? std::optional(VariantToJson(request[3], narrowCodePage)) : std::nullopt);
     insert.Bind(18, periodic ? std::optional(VariantToJson(request[4], narrowCodePage)) : std::nullopt);
     insert.Bind(19, VariantToJson(request, narrowCodePage));
+    // A queued job runs at once, at its set time, or a periodic one at its first run (which the
+    // form put into the run time); a direct action is run by its client and never by the queue.
+    const bool atRunTime = periodic || (hasMode && env[10].ToInt() == 2);
+    if (source == JobSource::Request)
+        insert.Bind(20, atRunTime && runAt ? *runAt : std::string());
     insert.Run();
     transaction.Commit();
     return jobId;
@@ -182,7 +189,7 @@ bool JobQueue::RecordReport(const std::string& jobId, const std::string& folder,
 
 std::vector<JobRecord> JobQueue::Select(const std::string& where, const std::optional<std::string>& parameter) const
 {
-    const char* report = m_db.HasColumn("JOBQUEUE", "REPORTFOLDER") ? ReportColumns : NoReportColumns;
+    const char* report = m_db.HasColumn("JOBQUEUE", "NEXTRUN") ? ReportColumns : NoReportColumns;
     SqlStatement query = m_db.Prepare(std::string(SelectColumns) + report + where);
     if (parameter)
         query.Bind(1, *parameter);

@@ -20,7 +20,7 @@ struct JobRecord {
     std::string JobId;
     std::string JobKey;      ///< the first eight characters of JobId
     std::string Source;      ///< "Request" or "Request1"
-    std::string State;       ///< "queued", "registered" or "finished"
+    std::string State;       ///< see JobState in JobRuns.h
     std::string Program;
     std::string Company;
     std::string Submitter;
@@ -41,6 +41,8 @@ struct JobRecord {
     std::optional<std::string> ReportFolder; ///< where the generator wrote the job's report
     std::optional<int> ReportRows;
     std::optional<std::string> ReportAt;
+    std::optional<std::string> NextRun; ///< when it runs next ("" at once); none once it runs no more
+    int RunCount = 0;                   ///< runs made so far
 };
 
 class JobQueue {

@@ -14,6 +14,7 @@ namespace kvtr::generator {
 CostReportGenerator::CostReportGenerator()
 {
     AddMethod("RunJob", [this](std::vector<Variant>& args) { return RunJob(args); });
+    AddMethod("RunJobInto", [this](std::vector<Variant>& args) { return RunJobInto(args); });
     AddMethod("GetJobError", [this](std::vector<Variant>&) { return Variant(Utf8ToWide(m_jobError)); });
 }
 
@@ -29,6 +30,24 @@ Variant CostReportGenerator::RunJob(std::vector<Variant>& args)
         if (parameters.ShowsReport())
             ShowReport(parameters, outcome.Folder);
         return Variant(Utf8ToWide(outcome.Folder));
+    } catch (const std::exception& e) {
+        m_jobError = std::string("the cost report could not be made: ") + e.what();
+        throw;
+    }
+}
+
+Variant CostReportGenerator::RunJobInto(std::vector<Variant>& args)
+{
+    m_jobError.clear();
+    try {
+        if (args.size() != 2)
+            throw ECostError("RunJobInto takes two arguments, the job's parameter array and the folder of the report");
+        const JobParameters parameters = JobParameters::FromVariant(args[0]);
+        const std::string folder = WideToUtf8(args[1].ToWide());
+        const std::string jobName = parameters.JobId.empty() ? std::filesystem::path(folder).filename().string() : parameters.JobId;
+        const JobOutcome outcome = MakeReportFiles(parameters, folder, jobName);
+        m_jobError = outcome.Warning;
+        return VarArrayOf({Variant(outcome.Rows), Variant(outcome.MainItems), Variant(Utf8ToWide(outcome.Warning))});
     } catch (const std::exception& e) {
         m_jobError = std::string("the cost report could not be made: ") + e.what();
         throw;

@@ -4,6 +4,7 @@
 #include "generator/ReportCsv.h"
 #include "generator/ReportHtml.h"
 #include "generator/ReportPdf.h"
+#include "demodb/ReportPublish.h"
 
 #include "demodb/DemoDatabase.h"
 #include "demodb/Installation.h"
@@ -254,11 +255,10 @@ void EnsureGuiApplication()
     new QApplication(*argc, argv);
 }
 
-JobOutcome RunReportJob(const JobParameters& parameters)
+JobOutcome MakeReportFiles(const JobParameters& parameters, const std::string& folder, const std::string& jobName)
 {
     const ReportConditions conditions = ReportConditions::FromValues(parameters.Values, DataCodePage);
     const std::string installation = demodb::Installation::DefaultFolder();
-    const std::string folder = ReportFolderOf(installation, parameters.JobId);
     EnsureGuiApplication();
 
     demodb::DemoDatabase db(demodb::RegisteredDatabasePath());
@@ -287,12 +287,34 @@ JobOutcome RunReportJob(const JobParameters& parameters)
     WriteWhole(folder + "/report.txt", QByteArray::number(outcome.Rows) + " rows, " + QByteArray::number(outcome.MainItems)
                                            + " main items\n" + GeneratorVersion + "\n");
 
-    if (!parameters.JobId.empty())
-        demodb::JobQueue(db).RecordReport(parameters.JobId, folder, outcome.Rows, Now());
-    const std::string jobName = fs::path(folder).filename().string();
     const int flags = OutputFlagsOf(db, parameters.JobId);
     const auto settings = ReadOutputSettings(installation);
     RunOnGuiThread([&] { outcome.Warning = HonourOutputFlags(flags, settings, folder, jobName, report, charts); });
+    return outcome;
+}
+
+JobOutcome RunReportJob(const JobParameters& parameters)
+{
+    const std::string installation = demodb::Installation::DefaultFolder();
+    const std::string published = ReportFolderOf(installation, parameters.JobId);
+    const std::string jobName = fs::path(published).filename().string();
+    // Every run writes a folder of its own; the job's report becomes the new one in one step,
+    // so a run that stops half-way never mixes its files with those of an earlier run.
+    const std::string folder = demodb::NewRunFolder(installation, jobName, "r");
+    JobOutcome outcome;
+    try {
+        outcome = MakeReportFiles(parameters, folder, jobName);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored); // a half-made report is of no use to anyone
+        throw;
+    }
+    demodb::PublishReport(installation, jobName, folder);
+    outcome.Folder = published;
+    if (!parameters.JobId.empty()) {
+        demodb::DemoDatabase db(demodb::RegisteredDatabasePath());
+        demodb::JobQueue(db).RecordReport(parameters.JobId, published, outcome.Rows, Now());
+    }
     return outcome;
 }
 

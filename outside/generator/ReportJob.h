@@ -49,11 +49,15 @@ struct JobOutcome {
 /// folder name (separators, "..", control characters), so no report lands outside Reports.
 std::string ReportFolderOf(const std::string& installation, const std::string& jobId);
 
-/// Runs the job: reads the conditions, opens the demo database the application server uses,
-/// builds the report, writes report.html, report.pdf, report.csv and report.txt into the job's
-/// folder (each under a temporary name first, then renamed into place), records the report
-/// with the job in the work queue and honours the job's output choices. Raises ECostError
-/// (or ESqlError) with a clear text when the report cannot be made.
+/// Makes the report of the job into folder: reads the conditions, opens the demo database the
+/// application server uses, builds the report, writes report.html, report.pdf, report.csv and
+/// report.txt and honours the job's output choices (copies named after jobName). Records
+/// nothing. Raises ECostError (or ESqlError) with a clear text when the report cannot be made.
+JobOutcome MakeReportFiles(const JobParameters& parameters, const std::string& folder, const std::string& jobName);
+
+/// Runs the job: makes its report into a new folder, makes that the job's report folder in one
+/// step (see ReportPublish.h) and records it with the job in the work queue. The outcome's
+/// folder is the job's report folder. Raises as MakeReportFiles.
 JobOutcome RunReportJob(const JobParameters& parameters);
 
 /// Makes sure a QApplication exists for drawing charts: when the process has no application

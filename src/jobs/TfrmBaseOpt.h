@@ -3,7 +3,7 @@
 // work queue, at a set time, periodically), whom it notifies, and the submission of the job.
 
 #include "framework/TfrmBaseGene.h"
-#include "jobs/PeriodicSchedule.h"
+#include "schedule/PeriodicSchedule.h"
 
 namespace kvtr {
 

@@ -4,6 +4,8 @@
 
 #include "jobs/TfrmBaseOpt.h"
 
+#include "schedule/MovingValues.h"
+
 #include "controls/TSelectPanel.h"
 #include "controls/TVxSpinEdit.h"
 #include "infra/LibStrs.h"
@@ -367,22 +369,7 @@ Variant TfrmBaseOpt::DateRuleArray(const Variant& texts) const
 
 void TfrmBaseOpt::RewriteFirstRunValues(Variant& values, const Variant& rules) const
 {
-    for (int i = 1; i <= rules.HighBound(); ++i) {
-        const std::optional<MovingDateRule> rule = ParseMovingDateRule(rules[i].ToString());
-        if (!rule || rule->Row < values.LowBound() || rule->Row > values.HighBound())
-            continue;
-        const MovingValue moved = MovingDateValue(*rule, m_firstRunDay);
-        Variant& value = values[rule->Row];
-        if (!rule->Panel) {
-            if (moved.Start)
-                value = AnsiString(*moved.Start);
-        } else if (value.IsArray() && value.HighBound() >= 2) {
-            if (moved.Start)
-                value[1] = AnsiString(*moved.Start);
-            if (moved.End)
-                value[2] = AnsiString(*moved.End);
-        }
-    }
+    ApplyDateRules(values, rules, m_firstRunDay);
 }
 
 } // namespace kvtr

@@ -8,7 +8,7 @@
 #include "controls/TVxRadioButton.h"
 #include "controls/TVxSpinEdit.h"
 #include "infra/LibStrs.h"
-#include "jobs/ScheduleArrays.h"
+#include "schedule/ScheduleArrays.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TGroupBox.h"
 #include "platform/controls/TLabel.h"

@@ -7,7 +7,7 @@
 #include "controls/TVxSpinEdit.h"
 #include "framework/PanelValues.h"
 #include "infra/LibStrs.h"
-#include "jobs/ScheduleArrays.h"
+#include "schedule/ScheduleArrays.h"
 #include "jobs/TfrmBaseOpt.h"
 #include "platform/controls/TCheckBox.h"
 #include "platform/controls/TComboBox.h"

@@ -1,4 +1,4 @@
-#include "jobs/ScheduleArrays.h"
+#include "schedule/ScheduleArrays.h"
 
 #include "platform/runtime/SysUtils.h"
 

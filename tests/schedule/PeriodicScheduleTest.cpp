@@ -1,4 +1,4 @@
-#include "jobs/PeriodicSchedule.h"
+#include "schedule/PeriodicSchedule.h"
 
 #include "infra/LibStrs.h"
 

@@ -2,7 +2,7 @@
 // The schedule of a periodic job as a request carries it: the run time text, the cycle array and
 // the range array. The option form reads back what it sends with it, and so does the server.
 
-#include "jobs/PeriodicSchedule.h"
+#include "schedule/PeriodicSchedule.h"
 
 #include <kvtr/Variant.h>
 

@@ -1,0 +1,275 @@
+#include "demodb/JobRuns.h"
+
+#include "demodb/SqlTransaction.h"
+
+#include "platform/runtime/CodePage.h"
+
+#include <sqlite3.h>
+
+namespace kvtr::demodb {
+namespace {
+
+const char* const RunColumns = "SELECT RUNID, JOBID, RUNNO, SCHEDULED, STARTED, ENDED, STATE, ATTEMPT, MISSED, RERUNOF, "
+                               "VALUEARR, ROWCOUNT, FOLDER, ERROR, NOTE, REMOVED FROM JOBRUNS ";
+
+std::optional<std::string> OptionalText(const SqlStatement& row, int column)
+{
+    if (row.IsNull(column))
+        return std::nullopt;
+    return row.Text(column);
+}
+
+JobRun ReadRun(const SqlStatement& row)
+{
+    JobRun run;
+    run.RunId = row.Int(0);
+    run.JobId = row.Text(1);
+    run.RunNo = static_cast<int>(row.Int(2));
+    run.Scheduled = row.Text(3);
+    run.Started = OptionalText(row, 4);
+    run.Ended = OptionalText(row, 5);
+    run.State = row.Text(6);
+    run.Attempt = static_cast<int>(row.Int(7));
+    run.Missed = row.Int(8) != 0;
+    if (!row.IsNull(9))
+        run.RerunOf = row.Int(9);
+    run.Values = row.Text(10);
+    if (!row.IsNull(11))
+        run.Rows = static_cast<int>(row.Int(11));
+    run.Folder = OptionalText(row, 12);
+    run.Error = OptionalText(row, 13);
+    run.Note = OptionalText(row, 14);
+    run.Removed = row.Int(15) != 0;
+    return run;
+}
+
+} // namespace
+
+JobRuns::JobRuns(const DemoDatabase& db)
+    : m_db(db)
+{
+}
+
+std::vector<JobRun> JobRuns::Select(const std::string& where, const std::string& parameter, long long number) const
+{
+    SqlStatement query = m_db.Prepare(RunColumns + where);
+    if (!parameter.empty())
+        query.Bind(1, parameter);
+    if (number != 0)
+        query.Bind(parameter.empty() ? 1 : 2, number);
+    std::vector<JobRun> runs;
+    while (query.Step())
+        runs.push_back(ReadRun(query));
+    return runs;
+}
+
+std::vector<JobRun> JobRuns::RunsOf(const std::string& jobId) const
+{
+    if (!m_db.HasColumn("JOBQUEUE", "NEXTRUN"))
+        return {};
+    return Select("WHERE JOBID = ?1 ORDER BY RUNNO DESC", jobId);
+}
+
+std::optional<JobRun> JobRuns::Find(long long runId) const
+{
+    auto runs = Select("WHERE RUNID = ?1", {}, runId);
+    return runs.empty() ? std::nullopt : std::optional(runs.front());
+}
+
+std::optional<JobRun> JobRuns::FindRun(const std::string& jobId, int runNo) const
+{
+    auto runs = Select("WHERE JOBID = ?1 AND RUNNO = ?2", jobId, runNo);
+    return runs.empty() ? std::nullopt : std::optional(runs.front());
+}
+
+std::vector<JobRun> JobRuns::KeptReports(const std::string& jobId) const
+{
+    return Select("WHERE JOBID = ?1 AND FOLDER IS NOT NULL AND REMOVED = 0 AND STATE = 'finished' ORDER BY RUNNO DESC", jobId);
+}
+
+bool JobRuns::Cancel(const std::string& jobId, std::string& why)
+{
+    SqlTransaction transaction(m_db.Handle());
+    SqlStatement state = m_db.Prepare("SELECT STATE, SOURCE FROM JOBQUEUE WHERE JOBID = ?1");
+    state.Bind(1, jobId);
+    if (!state.Step()) {
+        why = "there is no job " + jobId + " in the work queue";
+        return false;
+    }
+    const std::string current = state.Text(0);
+    const bool waitingRun = Select("WHERE JOBID = ?1 AND STATE = 'waiting'", jobId).size() > 0;
+    if (current != JobState::Queued && current != JobState::Running && !waitingRun) {
+        why = "job " + jobId + " is " + current + "; only a waiting or repeating job can be cancelled";
+        return false;
+    }
+    m_db.Prepare("UPDATE JOBRUNS SET STATE = 'cancelled' WHERE JOBID = ?1 AND STATE = 'waiting'").Bind(1, jobId).Run();
+    // A run under way finishes; the job runs no more after it.
+    m_db.Prepare("UPDATE JOBQUEUE SET STATE = 'cancelled', NEXTRUN = NULL WHERE JOBID = ?1").Bind(1, jobId).Run();
+    transaction.Commit();
+    return true;
+}
+
+std::optional<int> JobRuns::RunAgain(const std::string& jobId, int runNo, std::string& why)
+{
+    SqlTransaction transaction(m_db.Handle());
+    const std::optional<JobRun> past = FindRun(jobId, runNo);
+    if (!past || past->State == RunState::Waiting || past->State == RunState::Running) {
+        why = past ? "run " + std::to_string(runNo) + " of job " + jobId + " has not ended yet"
+                   : "job " + jobId + " has no run " + std::to_string(runNo);
+        return std::nullopt;
+    }
+    SqlStatement count = m_db.Prepare("SELECT COALESCE(MAX(RUNNO), 0) + 1 FROM JOBRUNS WHERE JOBID = ?1");
+    count.Bind(1, jobId);
+    count.Step();
+    JobRun again;
+    again.JobId = jobId;
+    again.RunNo = static_cast<int>(count.Int(0));
+    again.State = RunState::Waiting;
+    again.RerunOf = past->RunId;
+    again.Values = past->Values;
+    AddRun(again);
+    m_db.Prepare("UPDATE JOBQUEUE SET RUNCOUNT = MAX(RUNCOUNT, ?2) WHERE JOBID = ?1").Bind(1, jobId).Bind(2, again.RunNo).Run();
+    transaction.Commit();
+    return again.RunNo;
+}
+
+std::vector<JobRun> JobRuns::RecoverExpiredLeases(long long now)
+{
+    std::vector<JobRun> lost;
+    SqlStatement query = m_db.Prepare(RunColumns + std::string("WHERE STATE = 'running' AND LEASE_UNTIL < ?1"));
+    query.Bind(1, now);
+    while (query.Step())
+        lost.push_back(ReadRun(query));
+    for (JobRun& run : lost) {
+        // A run is tried twice at most: the runner that held it may have died because of it.
+        if (run.Attempt < 2) {
+            m_db.Prepare("UPDATE JOBRUNS SET STATE = 'waiting', ATTEMPT = ATTEMPT + 1, LEASE_OWNER = NULL, LEASE_UNTIL = NULL, "
+                         "NOTE = 'the runner stopped during the run; tried once more' WHERE RUNID = ?1")
+                .Bind(1, run.RunId)
+                .Run();
+            run.State = RunState::Waiting;
+        } else {
+            m_db.Prepare("UPDATE JOBRUNS SET STATE = 'failed', LEASE_OWNER = NULL, LEASE_UNTIL = NULL, "
+                         "ERROR = 'the runner stopped during the run twice' WHERE RUNID = ?1")
+                .Bind(1, run.RunId)
+                .Run();
+            run.State = RunState::Failed;
+            run.Error = "the runner stopped during the run twice";
+        }
+    }
+    return lost;
+}
+
+std::optional<JobRun> JobRuns::NextWaitingRun() const
+{
+    auto runs = Select("WHERE STATE = 'waiting' ORDER BY SCHEDULED, RUNID LIMIT 1", {});
+    return runs.empty() ? std::nullopt : std::optional(runs.front());
+}
+
+std::optional<std::string> JobRuns::NextDueJob(const std::string& localNow) const
+{
+    SqlStatement query = m_db.Prepare("SELECT JOBID FROM JOBQUEUE WHERE STATE = 'queued' AND SOURCE = 'Request' "
+                                      "AND NEXTRUN IS NOT NULL AND NEXTRUN <= ?1 ORDER BY NEXTRUN, SUBMITTED, JOBID LIMIT 1");
+    query.Bind(1, localNow);
+    if (!query.Step())
+        return std::nullopt;
+    return query.Text(0);
+}
+
+long long JobRuns::AddRun(const JobRun& run)
+{
+    SqlStatement insert = m_db.Prepare("INSERT INTO JOBRUNS (JOBID, RUNNO, SCHEDULED, STATE, ATTEMPT, MISSED, RERUNOF, VALUEARR, NOTE) "
+                                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    insert.Bind(1, run.JobId).Bind(2, run.RunNo).Bind(3, run.Scheduled).Bind(4, run.State).Bind(5, run.Attempt);
+    insert.Bind(6, run.Missed ? 1 : 0);
+    if (run.RerunOf)
+        insert.Bind(7, *run.RerunOf);
+    insert.Bind(8, run.Values).Bind(9, run.Note).Run();
+    return sqlite3_last_insert_rowid(m_db.Handle());
+}
+
+void JobRuns::Claim(long long runId, const std::string& owner, long long leaseUntil, const std::string& started)
+{
+    m_db.Prepare("UPDATE JOBRUNS SET STATE = 'running', LEASE_OWNER = ?2, LEASE_UNTIL = ?3, STARTED = ?4 WHERE RUNID = ?1")
+        .Bind(1, runId)
+        .Bind(2, owner)
+        .Bind(3, leaseUntil)
+        .Bind(4, started)
+        .Run();
+}
+
+bool JobRuns::RenewLease(long long runId, const std::string& owner, long long leaseUntil)
+{
+    m_db.Prepare("UPDATE JOBRUNS SET LEASE_UNTIL = ?3 WHERE RUNID = ?1 AND LEASE_OWNER = ?2 AND STATE = 'running'")
+        .Bind(1, runId)
+        .Bind(2, owner)
+        .Bind(3, leaseUntil)
+        .Run();
+    return sqlite3_changes(m_db.Handle()) > 0;
+}
+
+void JobRuns::Finish(const JobRun& run)
+{
+    SqlStatement update = m_db.Prepare("UPDATE JOBRUNS SET STATE = ?2, ENDED = ?3, ROWCOUNT = ?4, FOLDER = ?5, ERROR = ?6, NOTE = ?7, "
+                                       "LEASE_OWNER = NULL, LEASE_UNTIL = NULL WHERE RUNID = ?1");
+    update.Bind(1, run.RunId).Bind(2, run.State).Bind(3, run.Ended);
+    if (run.Rows)
+        update.Bind(4, *run.Rows);
+    update.Bind(5, run.Folder).Bind(6, run.Error).Bind(7, run.Note).Run();
+}
+
+void JobRuns::SetJobState(const std::string& jobId, const std::string& state)
+{
+    m_db.Prepare("UPDATE JOBQUEUE SET STATE = ?2 WHERE JOBID = ?1").Bind(1, jobId).Bind(2, state).Run();
+}
+
+void JobRuns::SetJobSchedule(const std::string& jobId, const std::optional<std::string>& nextRun, int runCount)
+{
+    m_db.Prepare("UPDATE JOBQUEUE SET NEXTRUN = ?2, RUNCOUNT = ?3 WHERE JOBID = ?1").Bind(1, jobId).Bind(2, nextRun).Bind(3, runCount).Run();
+}
+
+void JobRuns::SetJobReport(const std::string& jobId, const std::string& folder, int rows, const std::string& when)
+{
+    m_db.Prepare("UPDATE JOBQUEUE SET REPORTFOLDER = ?2, REPORTROWS = ?3, REPORTAT = ?4 WHERE JOBID = ?1")
+        .Bind(1, jobId)
+        .Bind(2, folder)
+        .Bind(3, rows)
+        .Bind(4, when)
+        .Run();
+}
+
+void JobRuns::SetJobOutcome(const std::string& jobId, const std::string& outcome, const std::string& when)
+{
+    m_db.Prepare("UPDATE JOBQUEUE SET OUTCOME = ?2, OUTCOME_AT = ?3 WHERE JOBID = ?1").Bind(1, jobId).Bind(2, outcome).Bind(3, when).Run();
+}
+
+void JobRuns::MarkRemoved(long long runId)
+{
+    m_db.Prepare("UPDATE JOBRUNS SET REMOVED = 1 WHERE RUNID = ?1").Bind(1, runId).Run();
+}
+
+std::string JobStateText(const std::string& state, Language language)
+{
+    struct Word {
+        const char* state;
+        const char16_t* chs;
+        const char16_t* cht;
+        const char16_t* eng;
+    };
+    static const Word words[] = {
+        {JobState::Queued, u"排队中", u"排隊中", u"waiting"},
+        {RunState::Waiting, u"排队中", u"排隊中", u"waiting"},
+        {JobState::Running, u"运行中", u"執行中", u"running"},
+        {JobState::Finished, u"已完成", u"已完成", u"finished"},
+        {RunState::Empty, u"完成 (报表为空)", u"完成 (報表為空)", u"finished (empty report)"},
+        {JobState::Failed, u"失败", u"失敗", u"failed"},
+        {JobState::Cancelled, u"已取消", u"已取消", u"cancelled"},
+        {JobState::Registered, u"已登记", u"已登記", u"registered"},
+    };
+    for (const Word& w : words)
+        if (state == w.state)
+            return WideToUtf8(language == Language::Cht ? w.cht : language == Language::Eng ? w.eng : w.chs);
+    return state;
+}
+
+} // namespace kvtr::demodb

@@ -1,0 +1,120 @@
+#include "demodb/ReportPublish.h"
+
+#include <kvtr/Exception.h>
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kvtr::demodb {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path ReportsFolder(const std::string& installation)
+{
+    return fs::path(installation) / "Reports";
+}
+
+fs::path RunsFolder(const std::string& installation, const std::string& jobName)
+{
+    return ReportsFolder(installation) / (jobName + ".runs");
+}
+
+// Holds an exclusive lock on the job's runs folder while the link is switched and old folders
+// are removed, so that two runs of one job never remove each other's folders.
+class RunsLock {
+public:
+    explicit RunsLock(const fs::path& runs)
+        : m_fd(::open((runs / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~RunsLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RunsLock(const RunsLock&) = delete;
+    RunsLock& operator=(const RunsLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Removes what earlier direct runs left: their published folders once replaced, and folders of
+// runs that stopped before publishing (no ".done" mark) once they are a day old.
+void RemoveStaleRuns(const fs::path& runs, const fs::path& current)
+{
+    std::error_code error;
+    const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const fs::directory_entry& entry : fs::directory_iterator(runs, error)) {
+        const fs::path path = entry.path();
+        const std::string name = path.filename().string();
+        if (!entry.is_directory(error) || path == current || name.rfind("r-", 0) != 0)
+            continue;
+        const bool done = fs::exists(path / ".done", error);
+        if (done || entry.last_write_time(error) < dayAgo)
+            fs::remove_all(path, error);
+    }
+}
+
+} // namespace
+
+std::string NewRunFolder(const std::string& installation, const std::string& jobName, const std::string& prefix)
+{
+    const fs::path runs = RunsFolder(installation, jobName);
+    const std::string name = prefix + "-" + QDateTime::currentDateTime().toString("yyyyMMddhhmmsszzz").toStdString() + "-"
+        + std::to_string(::getpid()) + "-" + std::to_string(QRandomGenerator::global()->bounded(1000000));
+    std::error_code error;
+    fs::create_directories(runs / name, error);
+    if (error)
+        throw EInOutError("the report folder " + (runs / name).string() + " cannot be made: " + error.message());
+    return (runs / name).string();
+}
+
+void PublishReport(const std::string& installation, const std::string& jobName, const std::string& folder)
+{
+    const fs::path reports = ReportsFolder(installation);
+    const fs::path runs = RunsFolder(installation, jobName);
+    const fs::path link = reports / jobName;
+    std::error_code error;
+    RunsLock lock(runs);
+    // A report folder of the layout before run folders becomes one of the runs.
+    if (fs::is_directory(fs::symlink_status(link, error))) {
+        fs::rename(link, runs / ("r-earlier-" + std::to_string(::getpid())), error);
+        if (error)
+            throw EInOutError("the earlier report " + link.string() + " cannot be moved aside: " + error.message());
+    }
+    const fs::path temporary = reports / ("." + jobName + ".link-" + std::to_string(::getpid()));
+    fs::remove(temporary, error);
+    fs::create_symlink(fs::relative(folder, reports), temporary, error);
+    if (!error)
+        fs::rename(temporary, link, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw EInOutError("the report " + folder + " cannot be made the report of " + jobName + ": " + error.message());
+    }
+    if (FILE* done = std::fopen((fs::path(folder) / ".done").c_str(), "w"))
+        std::fclose(done);
+    RemoveStaleRuns(runs, fs::path(folder));
+}
+
+std::string PublishedFolder(const std::string& installation, const std::string& jobName)
+{
+    std::error_code error;
+    const fs::path link = ReportsFolder(installation) / jobName;
+    const fs::path target = fs::read_symlink(link, error);
+    if (error)
+        return fs::is_directory(link, error) ? link.string() : std::string();
+    return (ReportsFolder(installation) / target).lexically_normal().string();
+}
+
+} // namespace kvtr::demodb
