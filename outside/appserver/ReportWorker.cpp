@@ -174,6 +174,9 @@ int RunWorker(const std::string& generator)
             } catch (const std::exception&) {
                 // a generator without GetJobError: the exception's text says it all
             }
+            // The automation layer hands on a failed allocation as an error of its own with the same text.
+            if (why.empty() && std::string(e.what()) == "std::bad_alloc")
+                why = "the report ran out of memory";
             answer = AnswerLine(false, 0, 0, why.empty() ? e.what() : why);
         }
         send(answer);
