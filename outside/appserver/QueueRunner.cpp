@@ -98,6 +98,11 @@ int QueueRunner::RunDue()
 void QueueRunner::Serve(const std::atomic<bool>& stop)
 {
     while (!stop) {
+        // An installation that was removed has nothing more to serve.
+        if (!fs::exists(m_db.Path())) {
+            std::fprintf(stderr, "kvtrserver: the database %s is gone; the server stops\n", m_db.Path().c_str());
+            return;
+        }
         try {
             while (!stop && RunNext()) {
             }

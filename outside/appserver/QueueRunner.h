@@ -43,7 +43,8 @@ public:
     bool RunNext();
     /// Makes runs until nothing is due; answers how many were made.
     int RunDue();
-    /// Makes due runs until stop is set, looking at the queue every PollSeconds.
+    /// Makes due runs until stop is set (or the database file is removed), looking at the queue
+    /// every PollSeconds.
     void Serve(const std::atomic<bool>& stop);
 
 private:

@@ -11,7 +11,7 @@
 #include "appserver/QueueSettings.h"
 #include "appserver/ReportWorker.h"
 #include "appserver/RunAnnouncer.h"
-#include "appserver/ServerLock.h"
+#include "demodb/ServerLock.h"
 
 #include "demodb/Installation.h"
 
@@ -62,15 +62,15 @@ void WriteToLog(const demodb::Installation& installation)
 
 int Stop(const std::string& home)
 {
-    const int pid = appserver::ServerLock::ServingProcess(home);
+    const int pid = demodb::ServerLock::ServingProcess(home);
     if (pid <= 0) {
         std::printf("kvtrserver: no server serves %s\n", home.c_str());
         return pid == 0 ? 0 : 1;
     }
     ::kill(pid, SIGTERM);
-    for (int i = 0; i < 300 && appserver::ServerLock::ServingProcess(home) != 0; ++i)
+    for (int i = 0; i < 300 && demodb::ServerLock::ServingProcess(home) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (appserver::ServerLock::ServingProcess(home) != 0) {
+    if (demodb::ServerLock::ServingProcess(home) != 0) {
         std::fprintf(stderr, "kvtrserver: the server of %s (process %d) did not stop within 30 s\n", home.c_str(), pid);
         return 1;
     }
@@ -81,10 +81,10 @@ int Stop(const std::string& home)
 int Serve(const demodb::Installation& installation, bool once)
 {
     const appserver::QueueSettings settings = appserver::QueueSettings::Read(installation.Folder());
-    appserver::ServerLock lock(installation.Folder());
+    demodb::ServerLock lock(installation.Folder());
     if (!once && !lock.TryTake()) {
         std::printf("kvtrserver: a server serves %s already (process %d)\n", installation.Folder().c_str(),
-                    appserver::ServerLock::ServingProcess(installation.Folder()));
+                    demodb::ServerLock::ServingProcess(installation.Folder()));
         return 0;
     }
     appserver::QueueRunner runner(installation.Folder(), settings, ProgramPath());

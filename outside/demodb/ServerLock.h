@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kvtr::appserver {
+namespace kvtr::demodb {
 
 class ServerLock {
 public:
@@ -25,4 +25,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace kvtr::appserver
+} // namespace kvtr::demodb

@@ -1,4 +1,4 @@
-#include "appserver/ServerLock.h"
+#include "demodb/ServerLock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace kvtr::appserver {
+namespace kvtr::demodb {
 
 ServerLock::ServerLock(const std::string& installation)
     : m_path(PathOf(installation))
@@ -61,4 +61,4 @@ int ServerLock::ServingProcess(const std::string& installation)
     return pid;
 }
 
-} // namespace kvtr::appserver
+} // namespace kvtr::demodb
