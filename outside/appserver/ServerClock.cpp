@@ -43,10 +43,14 @@ std::string ServerClock::LocalText(const QDateTime& moment) const
 
 std::optional<QDateTime> ServerClock::MomentOf(const std::string& localText) const
 {
-    const QDateTime local = QDateTime::fromString(QString::fromStdString(localText), "yyyy-MM-dd HH:mm:ss");
-    if (!local.isValid())
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(localText.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second) != 6)
         return std::nullopt;
-    return QDateTime(local.date(), local.time(), m_zone).toUTC();
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, m_zone).toUTC();
 }
 
 RunMoment ServerClock::RunMomentOf(const std::string& localText)

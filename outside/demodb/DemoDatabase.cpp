@@ -71,7 +71,7 @@ const char* const RunTablesOfVersion4 =
     " LEASE_OWNER TEXT, LEASE_UNTIL INTEGER,"
     " UNIQUE (JOBID, RUNNO));"
     "CREATE INDEX IF NOT EXISTS JOBRUNS_STATE ON JOBRUNS(STATE, SCHEDULED);"
-    "CREATE INDEX IF NOT EXISTS JOBQUEUE_DUE ON JOBQUEUE(STATE, NEXTRUN);"
+    "CREATE INDEX IF NOT EXISTS JOBQUEUE_DUE ON JOBQUEUE(STATE, NEXTRUN, JOBID);"
     "CREATE TABLE IF NOT EXISTS INBOX ("
     " MSGID INTEGER PRIMARY KEY AUTOINCREMENT,"
     " RECIPIENT TEXT NOT NULL,"             // user code
@@ -122,23 +122,37 @@ DemoDatabase::DemoDatabase(const std::string& path, Access access)
 
 DemoDatabase::~DemoDatabase()
 {
+    m_statements.clear(); // statements are finalized before their connection closes
     sqlite3_close(m_db);
 }
 
 DemoDatabase::DemoDatabase(DemoDatabase&& other) noexcept
     : m_path(std::move(other.m_path))
     , m_db(std::exchange(other.m_db, nullptr))
+    , m_statements(std::move(other.m_statements))
+    , m_columns(std::move(other.m_columns))
 {
 }
 
 DemoDatabase& DemoDatabase::operator=(DemoDatabase&& other) noexcept
 {
     if (this != &other) {
+        m_statements.clear();
         sqlite3_close(m_db);
         m_path = std::move(other.m_path);
         m_db = std::exchange(other.m_db, nullptr);
+        m_statements = std::move(other.m_statements);
+        m_columns = std::move(other.m_columns);
     }
     return *this;
+}
+
+CachedStatement DemoDatabase::Cached(const std::string& sql) const
+{
+    auto& statement = m_statements[sql];
+    if (!statement)
+        statement = std::make_unique<SqlStatement>(m_db, sql);
+    return CachedStatement(*statement);
 }
 
 SqlStatement DemoDatabase::Prepare(const std::string& sql) const
@@ -148,6 +162,7 @@ SqlStatement DemoDatabase::Prepare(const std::string& sql) const
 
 void DemoDatabase::Exec(const std::string& sql) const
 {
+    m_columns.clear(); // the statements may change the schema
     char* error = nullptr;
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string reason = error ? error : sqlite3_errmsg(m_db);
@@ -253,9 +268,13 @@ void DemoDatabase::UpgradeSchema()
 
 bool DemoDatabase::HasColumn(const std::string& table, const std::string& column) const
 {
+    // The schema of an open connection changes only by its own upgrade, which runs on opening.
+    const std::string key = table + "." + column;
+    if (const auto known = m_columns.find(key); known != m_columns.end())
+        return known->second;
     SqlStatement info(m_db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
     info.Bind(1, table).Bind(2, column);
-    return info.Step();
+    return m_columns[key] = info.Step();
 }
 
 void DemoDatabase::AddColumnsOfVersion3()

@@ -4,12 +4,28 @@
 
 #include "demodb/SqlStatement.h"
 
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 
 struct sqlite3;
 
 namespace kvtr::demodb {
+
+/// A kept statement in use: rewound and cleared when it goes.
+class CachedStatement {
+public:
+    explicit CachedStatement(SqlStatement& statement) : m_statement(&statement) {}
+    ~CachedStatement() { m_statement->Reset(); }
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    SqlStatement* operator->() const { return m_statement; }
+    SqlStatement& operator*() const { return *m_statement; }
+
+private:
+    SqlStatement* m_statement;
+};
 
 /// Languages of the message table, by interface code page: 936, 950, 437.
 enum class Language { Chs, Cht, Eng };
@@ -46,6 +62,10 @@ public:
 
     /// Prepares one statement of this program's own text (never text from a client).
     SqlStatement Prepare(const std::string& sql) const;
+    /// The same as Prepare, but compiled once per connection and kept. The statement is rewound
+    /// and its bindings cleared when the returned handle goes, so that no read stays open; it
+    /// must not be asked for again while a handle to it lives.
+    CachedStatement Cached(const std::string& sql) const;
     /// Runs statements of this program's own text.
     void Exec(const std::string& sql) const;
 
@@ -73,6 +93,8 @@ private:
 
     std::string m_path;
     sqlite3* m_db = nullptr;
+    mutable std::unordered_map<std::string, std::unique_ptr<SqlStatement>> m_statements;
+    mutable std::unordered_map<std::string, bool> m_columns;
 };
 
 } // namespace kvtr::demodb

@@ -190,12 +190,12 @@ bool JobQueue::RecordReport(const std::string& jobId, const std::string& folder,
 std::vector<JobRecord> JobQueue::Select(const std::string& where, const std::optional<std::string>& parameter) const
 {
     const char* report = m_db.HasColumn("JOBQUEUE", "NEXTRUN") ? ReportColumns : NoReportColumns;
-    SqlStatement query = m_db.Prepare(std::string(SelectColumns) + report + where);
+    auto query = m_db.Cached(std::string(SelectColumns) + report + where);
     if (parameter)
-        query.Bind(1, *parameter);
+        query->Bind(1, *parameter);
     std::vector<JobRecord> jobs;
-    while (query.Step())
-        jobs.push_back(ReadRecord(query));
+    while (query->Step())
+        jobs.push_back(ReadRecord(*query));
     return jobs;
 }
 

@@ -52,14 +52,14 @@ JobRuns::JobRuns(const DemoDatabase& db)
 
 std::vector<JobRun> JobRuns::Select(const std::string& where, const std::string& parameter, long long number) const
 {
-    SqlStatement query = m_db.Prepare(RunColumns + where);
+    auto query = m_db.Cached(RunColumns + where);
     if (!parameter.empty())
-        query.Bind(1, parameter);
+        query->Bind(1, parameter);
     if (number != 0)
-        query.Bind(parameter.empty() ? 1 : 2, number);
+        query->Bind(parameter.empty() ? 1 : 2, number);
     std::vector<JobRun> runs;
-    while (query.Step())
-        runs.push_back(ReadRun(query));
+    while (query->Step())
+        runs.push_back(ReadRun(*query));
     return runs;
 }
 
@@ -90,21 +90,21 @@ std::vector<JobRun> JobRuns::KeptReports(const std::string& jobId) const
 bool JobRuns::Cancel(const std::string& jobId, std::string& why)
 {
     SqlTransaction transaction(m_db.Handle());
-    SqlStatement state = m_db.Prepare("SELECT STATE, SOURCE FROM JOBQUEUE WHERE JOBID = ?1");
-    state.Bind(1, jobId);
-    if (!state.Step()) {
+    auto state = m_db.Cached("SELECT STATE, SOURCE FROM JOBQUEUE WHERE JOBID = ?1");
+    state->Bind(1, jobId);
+    if (!state->Step()) {
         why = "there is no job " + jobId + " in the work queue";
         return false;
     }
-    const std::string current = state.Text(0);
+    const std::string current = state->Text(0);
     const bool waitingRun = Select("WHERE JOBID = ?1 AND STATE = 'waiting'", jobId).size() > 0;
     if (current != JobState::Queued && current != JobState::Running && !waitingRun) {
         why = "job " + jobId + " is " + current + "; only a waiting or repeating job can be cancelled";
         return false;
     }
-    m_db.Prepare("UPDATE JOBRUNS SET STATE = 'cancelled' WHERE JOBID = ?1 AND STATE = 'waiting'").Bind(1, jobId).Run();
+    m_db.Cached("UPDATE JOBRUNS SET STATE = 'cancelled' WHERE JOBID = ?1 AND STATE = 'waiting'")->Bind(1, jobId).Run();
     // A run under way finishes; the job runs no more after it.
-    m_db.Prepare("UPDATE JOBQUEUE SET STATE = 'cancelled', NEXTRUN = NULL WHERE JOBID = ?1").Bind(1, jobId).Run();
+    m_db.Cached("UPDATE JOBQUEUE SET STATE = 'cancelled', NEXTRUN = NULL WHERE JOBID = ?1")->Bind(1, jobId).Run();
     transaction.Commit();
     return true;
 }
@@ -118,17 +118,17 @@ std::optional<int> JobRuns::RunAgain(const std::string& jobId, int runNo, std::s
                    : "job " + jobId + " has no run " + std::to_string(runNo);
         return std::nullopt;
     }
-    SqlStatement count = m_db.Prepare("SELECT COALESCE(MAX(RUNNO), 0) + 1 FROM JOBRUNS WHERE JOBID = ?1");
-    count.Bind(1, jobId);
-    count.Step();
+    auto count = m_db.Cached("SELECT COALESCE(MAX(RUNNO), 0) + 1 FROM JOBRUNS WHERE JOBID = ?1");
+    count->Bind(1, jobId);
+    count->Step();
     JobRun again;
     again.JobId = jobId;
-    again.RunNo = static_cast<int>(count.Int(0));
+    again.RunNo = static_cast<int>(count->Int(0));
     again.State = RunState::Waiting;
     again.RerunOf = past->RunId;
     again.Values = past->Values;
     AddRun(again);
-    m_db.Prepare("UPDATE JOBQUEUE SET RUNCOUNT = MAX(RUNCOUNT, ?2) WHERE JOBID = ?1").Bind(1, jobId).Bind(2, again.RunNo).Run();
+    m_db.Cached("UPDATE JOBQUEUE SET RUNCOUNT = MAX(RUNCOUNT, ?2) WHERE JOBID = ?1")->Bind(1, jobId).Bind(2, again.RunNo).Run();
     transaction.Commit();
     return again.RunNo;
 }
@@ -136,22 +136,22 @@ std::optional<int> JobRuns::RunAgain(const std::string& jobId, int runNo, std::s
 std::vector<JobRun> JobRuns::RecoverExpiredLeases(long long now)
 {
     std::vector<JobRun> lost;
-    SqlStatement query = m_db.Prepare(RunColumns + std::string("WHERE STATE = 'running' AND LEASE_UNTIL < ?1"));
-    query.Bind(1, now);
-    while (query.Step())
-        lost.push_back(ReadRun(query));
+    auto query = m_db.Cached(RunColumns + std::string("WHERE STATE = 'running' AND LEASE_UNTIL < ?1"));
+    query->Bind(1, now);
+    while (query->Step())
+        lost.push_back(ReadRun(*query));
     for (JobRun& run : lost) {
         // A run is tried twice at most: the runner that held it may have died because of it.
         if (run.Attempt < 2) {
-            m_db.Prepare("UPDATE JOBRUNS SET STATE = 'waiting', ATTEMPT = ATTEMPT + 1, LEASE_OWNER = NULL, LEASE_UNTIL = NULL, "
-                         "NOTE = 'the runner stopped during the run; tried once more' WHERE RUNID = ?1")
-                .Bind(1, run.RunId)
+            m_db.Cached("UPDATE JOBRUNS SET STATE = 'waiting', ATTEMPT = ATTEMPT + 1, LEASE_OWNER = NULL, LEASE_UNTIL = NULL, "
+                        "NOTE = 'the runner stopped during the run; tried once more' WHERE RUNID = ?1")
+                ->Bind(1, run.RunId)
                 .Run();
             run.State = RunState::Waiting;
         } else {
-            m_db.Prepare("UPDATE JOBRUNS SET STATE = 'failed', LEASE_OWNER = NULL, LEASE_UNTIL = NULL, "
+            m_db.Cached("UPDATE JOBRUNS SET STATE = 'failed', LEASE_OWNER = NULL, LEASE_UNTIL = NULL, "
                          "ERROR = 'the runner stopped during the run twice' WHERE RUNID = ?1")
-                .Bind(1, run.RunId)
+                ->Bind(1, run.RunId)
                 .Run();
             run.State = RunState::Failed;
             run.Error = "the runner stopped during the run twice";
@@ -168,30 +168,30 @@ std::optional<JobRun> JobRuns::NextWaitingRun() const
 
 std::optional<std::string> JobRuns::NextDueJob(const std::string& localNow) const
 {
-    SqlStatement query = m_db.Prepare("SELECT JOBID FROM JOBQUEUE WHERE STATE = 'queued' AND SOURCE = 'Request' "
-                                      "AND NEXTRUN IS NOT NULL AND NEXTRUN <= ?1 ORDER BY NEXTRUN, SUBMITTED, JOBID LIMIT 1");
-    query.Bind(1, localNow);
-    if (!query.Step())
+    auto query = m_db.Cached("SELECT JOBID FROM JOBQUEUE WHERE STATE = 'queued' AND SOURCE = 'Request' "
+                                      "AND NEXTRUN IS NOT NULL AND NEXTRUN <= ?1 ORDER BY NEXTRUN, JOBID LIMIT 1");
+    query->Bind(1, localNow);
+    if (!query->Step())
         return std::nullopt;
-    return query.Text(0);
+    return query->Text(0);
 }
 
 long long JobRuns::AddRun(const JobRun& run)
 {
-    SqlStatement insert = m_db.Prepare("INSERT INTO JOBRUNS (JOBID, RUNNO, SCHEDULED, STATE, ATTEMPT, MISSED, RERUNOF, VALUEARR, NOTE) "
+    auto insert = m_db.Cached("INSERT INTO JOBRUNS (JOBID, RUNNO, SCHEDULED, STATE, ATTEMPT, MISSED, RERUNOF, VALUEARR, NOTE) "
                                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    insert.Bind(1, run.JobId).Bind(2, run.RunNo).Bind(3, run.Scheduled).Bind(4, run.State).Bind(5, run.Attempt);
-    insert.Bind(6, run.Missed ? 1 : 0);
+    insert->Bind(1, run.JobId).Bind(2, run.RunNo).Bind(3, run.Scheduled).Bind(4, run.State).Bind(5, run.Attempt);
+    insert->Bind(6, run.Missed ? 1 : 0);
     if (run.RerunOf)
-        insert.Bind(7, *run.RerunOf);
-    insert.Bind(8, run.Values).Bind(9, run.Note).Run();
+        insert->Bind(7, *run.RerunOf);
+    insert->Bind(8, run.Values).Bind(9, run.Note).Run();
     return sqlite3_last_insert_rowid(m_db.Handle());
 }
 
 void JobRuns::Claim(long long runId, const std::string& owner, long long leaseUntil, const std::string& started)
 {
-    m_db.Prepare("UPDATE JOBRUNS SET STATE = 'running', LEASE_OWNER = ?2, LEASE_UNTIL = ?3, STARTED = ?4 WHERE RUNID = ?1")
-        .Bind(1, runId)
+    m_db.Cached("UPDATE JOBRUNS SET STATE = 'running', LEASE_OWNER = ?2, LEASE_UNTIL = ?3, STARTED = ?4 WHERE RUNID = ?1")
+        ->Bind(1, runId)
         .Bind(2, owner)
         .Bind(3, leaseUntil)
         .Bind(4, started)
@@ -200,8 +200,8 @@ void JobRuns::Claim(long long runId, const std::string& owner, long long leaseUn
 
 bool JobRuns::RenewLease(long long runId, const std::string& owner, long long leaseUntil)
 {
-    m_db.Prepare("UPDATE JOBRUNS SET LEASE_UNTIL = ?3 WHERE RUNID = ?1 AND LEASE_OWNER = ?2 AND STATE = 'running'")
-        .Bind(1, runId)
+    m_db.Cached("UPDATE JOBRUNS SET LEASE_UNTIL = ?3 WHERE RUNID = ?1 AND LEASE_OWNER = ?2 AND STATE = 'running'")
+        ->Bind(1, runId)
         .Bind(2, owner)
         .Bind(3, leaseUntil)
         .Run();
@@ -210,28 +210,28 @@ bool JobRuns::RenewLease(long long runId, const std::string& owner, long long le
 
 void JobRuns::Finish(const JobRun& run)
 {
-    SqlStatement update = m_db.Prepare("UPDATE JOBRUNS SET STATE = ?2, ENDED = ?3, ROWCOUNT = ?4, FOLDER = ?5, ERROR = ?6, NOTE = ?7, "
+    auto update = m_db.Cached("UPDATE JOBRUNS SET STATE = ?2, ENDED = ?3, ROWCOUNT = ?4, FOLDER = ?5, ERROR = ?6, NOTE = ?7, "
                                        "LEASE_OWNER = NULL, LEASE_UNTIL = NULL WHERE RUNID = ?1");
-    update.Bind(1, run.RunId).Bind(2, run.State).Bind(3, run.Ended);
+    update->Bind(1, run.RunId).Bind(2, run.State).Bind(3, run.Ended);
     if (run.Rows)
-        update.Bind(4, *run.Rows);
-    update.Bind(5, run.Folder).Bind(6, run.Error).Bind(7, run.Note).Run();
+        update->Bind(4, *run.Rows);
+    update->Bind(5, run.Folder).Bind(6, run.Error).Bind(7, run.Note).Run();
 }
 
 void JobRuns::SetJobState(const std::string& jobId, const std::string& state)
 {
-    m_db.Prepare("UPDATE JOBQUEUE SET STATE = ?2 WHERE JOBID = ?1").Bind(1, jobId).Bind(2, state).Run();
+    m_db.Cached("UPDATE JOBQUEUE SET STATE = ?2 WHERE JOBID = ?1")->Bind(1, jobId).Bind(2, state).Run();
 }
 
 void JobRuns::SetJobSchedule(const std::string& jobId, const std::optional<std::string>& nextRun, int runCount)
 {
-    m_db.Prepare("UPDATE JOBQUEUE SET NEXTRUN = ?2, RUNCOUNT = ?3 WHERE JOBID = ?1").Bind(1, jobId).Bind(2, nextRun).Bind(3, runCount).Run();
+    m_db.Cached("UPDATE JOBQUEUE SET NEXTRUN = ?2, RUNCOUNT = ?3 WHERE JOBID = ?1")->Bind(1, jobId).Bind(2, nextRun).Bind(3, runCount).Run();
 }
 
 void JobRuns::SetJobReport(const std::string& jobId, const std::string& folder, int rows, const std::string& when)
 {
-    m_db.Prepare("UPDATE JOBQUEUE SET REPORTFOLDER = ?2, REPORTROWS = ?3, REPORTAT = ?4 WHERE JOBID = ?1")
-        .Bind(1, jobId)
+    m_db.Cached("UPDATE JOBQUEUE SET REPORTFOLDER = ?2, REPORTROWS = ?3, REPORTAT = ?4 WHERE JOBID = ?1")
+        ->Bind(1, jobId)
         .Bind(2, folder)
         .Bind(3, rows)
         .Bind(4, when)
@@ -240,12 +240,12 @@ void JobRuns::SetJobReport(const std::string& jobId, const std::string& folder, 
 
 void JobRuns::SetJobOutcome(const std::string& jobId, const std::string& outcome, const std::string& when)
 {
-    m_db.Prepare("UPDATE JOBQUEUE SET OUTCOME = ?2, OUTCOME_AT = ?3 WHERE JOBID = ?1").Bind(1, jobId).Bind(2, outcome).Bind(3, when).Run();
+    m_db.Cached("UPDATE JOBQUEUE SET OUTCOME = ?2, OUTCOME_AT = ?3 WHERE JOBID = ?1")->Bind(1, jobId).Bind(2, outcome).Bind(3, when).Run();
 }
 
 void JobRuns::MarkRemoved(long long runId)
 {
-    m_db.Prepare("UPDATE JOBRUNS SET REMOVED = 1 WHERE RUNID = ?1").Bind(1, runId).Run();
+    m_db.Cached("UPDATE JOBRUNS SET REMOVED = 1 WHERE RUNID = ?1")->Bind(1, runId).Run();
 }
 
 std::string JobStateText(const std::string& state, Language language)

@@ -10,6 +10,7 @@ namespace kvtr::demodb {
 namespace {
 
 constexpr std::size_t MaxList = 1 << 20;
+constexpr int NotifyRow = 12;
 
 std::string Channels(const std::string& msg)
 {
@@ -22,33 +23,49 @@ std::string Channels(const std::string& msg)
     return out.empty() ? "no channel" : out;
 }
 
+/// Row 12 of the environment as UTF-8; "" when the environment has no such text row.
+std::string NotifyListOf(const std::string& environmentJson)
+{
+    try {
+        const Variant env = VariantFromJson(environmentJson);
+        if (!env.IsArray() || env.DimCount() != 1 || env.HighBound() < NotifyRow || env.LowBound() > NotifyRow)
+            return {};
+        const Variant& row = env[NotifyRow];
+        return row.IsString() ? WideToUtf8(row.ToWide()) : std::string();
+    } catch (const std::exception&) {
+        return {}; // an environment that is no JSON has no list to read
+    }
+}
+
 } // namespace
 
-std::string NotifyListingText(const std::string& environmentJson)
+std::vector<NotifyEntry> NotifyEntriesOf(const std::string& environmentJson)
 {
-    Variant env;
-    try {
-        env = VariantFromJson(environmentJson);
-    } catch (const std::exception&) {
-        return {}; // an environment that is no JSON has no list to show
-    }
-    if (!env.IsArray() || env.HighBound() < 12 || env.LowBound() > 12 || env[12].IsEmptyOrNull())
-        return {};
-    const std::string list = WideToUtf8(env[12].ToWide());
-    if (list.size() > MaxList)
+    const std::string list = NotifyListOf(environmentJson);
+    if (list.empty() || list.size() > MaxList)
         return {};
     // The stored text is UTF-8 whatever its declaration says.
     pugi::xml_document doc;
     if (!doc.load_buffer(list.data(), list.size(), pugi::parse_default, pugi::encoding_utf8))
         return {};
-    std::string out;
+    std::vector<NotifyEntry> entries;
     for (const pugi::xml_node r : doc.child("Root").children()) {
         if (r.type() != pugi::node_element)
             continue;
-        out += (out.empty() ? "" : "; ") + std::string(r.attribute("ID").value());
-        if (*r.attribute("Name").value())
-            out += " " + std::string(r.attribute("Name").value());
-        out += " (" + Channels(r.attribute("Msg").value()) + ")";
+        entries.push_back({r.attribute("ID").value(), r.attribute("Name").value(), r.attribute("Mob").value(),
+                           r.attribute("Mail").value(), r.attribute("Type").value(), r.attribute("Msg").value()});
+    }
+    return entries;
+}
+
+std::string NotifyListingText(const std::string& environmentJson)
+{
+    std::string out;
+    for (const NotifyEntry& entry : NotifyEntriesOf(environmentJson)) {
+        out += (out.empty() ? "" : "; ") + entry.Id;
+        if (!entry.Name.empty())
+            out += " " + entry.Name;
+        out += " (" + Channels(entry.Msg) + ")";
     }
     return out;
 }

@@ -2,10 +2,10 @@
 
 #include <kvtr/Exception.h>
 
-#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
@@ -70,10 +70,21 @@ void RemoveStaleRuns(const fs::path& runs, const fs::path& current)
 std::string NewRunFolder(const std::string& installation, const std::string& jobName, const std::string& prefix)
 {
     const fs::path runs = RunsFolder(installation, jobName);
-    const std::string name = prefix + "-" + QDateTime::currentDateTime().toString("yyyyMMddhhmmsszzz").toStdString() + "-"
-        + std::to_string(::getpid()) + "-" + std::to_string(QRandomGenerator::global()->bounded(1000000));
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+    const std::string name = prefix + "-" + stamp + "-" + std::to_string(::getpid()) + "-"
+        + std::to_string(QRandomGenerator::global()->bounded(1000000));
     std::error_code error;
-    fs::create_directories(runs / name, error);
+    // The job's runs folder exists after its first run: one folder to make then.
+    if (!fs::create_directory(runs / name, error) && !error)
+        error = std::make_error_code(std::errc::file_exists);
+    if (error && error != std::errc::file_exists) {
+        error.clear();
+        fs::create_directories(runs / name, error);
+    }
     if (error)
         throw EInOutError("the report folder " + (runs / name).string() + " cannot be made: " + error.message());
     return (runs / name).string();
@@ -102,9 +113,13 @@ void PublishReport(const std::string& installation, const std::string& jobName, 
         fs::remove(temporary, ignored);
         throw EInOutError("the report " + folder + " cannot be made the report of " + jobName + ": " + error.message());
     }
-    if (FILE* done = std::fopen((fs::path(folder) / ".done").c_str(), "w"))
-        std::fclose(done);
-    RemoveStaleRuns(runs, fs::path(folder));
+    // Only direct runs clean up after each other; the queue runner keeps its runs as long as the
+    // server settings say and removes them itself.
+    if (fs::path(folder).filename().string().rfind("r-", 0) == 0) {
+        if (FILE* done = std::fopen((fs::path(folder) / ".done").c_str(), "w"))
+            std::fclose(done);
+        RemoveStaleRuns(runs, fs::path(folder));
+    }
 }
 
 std::string PublishedFolder(const std::string& installation, const std::string& jobName)

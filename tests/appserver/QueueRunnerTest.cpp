@@ -1,6 +1,8 @@
 #include "appserver/QueueRunner.h"
 #include "appserver/QueueSettings.h"
+#include "appserver/RunAnnouncer.h"
 
+#include "demodb/Inbox.h"
 #include "demodb/Installation.h"
 #include "demodb/JobQueue.h"
 #include "demodb/JobRuns.h"
@@ -63,7 +65,8 @@ protected:
 
     // A job of user; with a cycle, a periodic one whose first run is the schedule's first run
     // after 2025-01-01 00:00, as the form computes it.
-    std::string Submit(const char16_t* user, const Variant& cycle = Variant(), const Variant& range = Variant())
+    std::string Submit(const char16_t* user, const Variant& cycle = Variant(), const Variant& range = Variant(),
+                       const char16_t* notify = u"")
     {
         VariantArray env(1, 12);
         env[1] = Variant(u"KVTR58");
@@ -72,7 +75,7 @@ protected:
         env[6] = Variant(u"DEMO");
         env[9] = Variant(cycle.IsEmpty() ? u"R" : u"r");
         env[10] = Variant(cycle.IsEmpty() ? 0 : 2);
-        env[12] = Variant(u"");
+        env[12] = Variant(notify);
         VariantArray texts(1, 1), values(1, 1);
         texts[1] = VarArrayOf({Variant(u"选择有效日期"), Variant(u"me02")});
         values[1] = Variant(u"20240501");
@@ -270,6 +273,25 @@ TEST_F(QueueRunnerTest, CancelledJobRunsNoMoreAndAPastRunRunsAgainWithItsValues)
     const auto runs = Runs(id);
     EXPECT_EQ(runs[0].State, RunState::Finished);
     EXPECT_EQ(FirstValue(runs[0]), FirstValue(runs[1]));
+}
+
+TEST_F(QueueRunnerTest, RecipientsGetAnInboxMessageAndTheHistorySaysWhatWasNotSent)
+{
+    const char16_t* list = u"<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"DS\" Name=\"系统管理员\" Mobile=\"0912345678\" "
+                           u"Type=\"5\" Msg=\"YYN\"/></Root>";
+    const std::string done = Submit(u"DS", Variant(), Variant(), list);
+    const std::string failed = Submit(u"FAIL", Variant(), Variant(), list);
+    QueueRunner runner = Runner();
+    runner.SetAnnouncer(RunAnnouncer(m_installation.Folder()));
+    ASSERT_EQ(runner.RunDue(), 2);
+    const auto messages = Inbox(*m_db).MessagesOf("DS");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].JobId, done);
+    EXPECT_NE(messages[1].Body.find("7"), std::string::npos) << messages[1].Body;
+    EXPECT_NE(messages[1].Body.find(m_home.Path() + "/Reports/" + done), std::string::npos) << messages[1].Body;
+    EXPECT_EQ(messages[0].JobId, failed);
+    EXPECT_NE(messages[0].Body.find("no standard cost"), std::string::npos) << messages[0].Body;
+    EXPECT_NE(Runs(done).front().Note.value_or("").find("SMS to DS not sent"), std::string::npos);
 }
 
 // --- Runners in processes of their own.

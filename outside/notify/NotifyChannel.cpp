@@ -1,0 +1,7 @@
+#include "notify/NotifyChannel.h"
+
+namespace kvtr::notify {
+
+NotifyChannel::~NotifyChannel() = default;
+
+} // namespace kvtr::notify
