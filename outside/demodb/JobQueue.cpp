@@ -6,6 +6,7 @@
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/DateTime.h"
+#include "schedule/ScheduleArrays.h"
 
 #include <sqlite3.h>
 
@@ -74,6 +75,21 @@ std::string EnvText(const Variant& env, int row, int codePage)
     if (v.Type() == VarType::String)
         return CodePageToUtf8(codePage, v.ToString());
     return v.ToString();
+}
+
+// The first run of a periodic job submitted now: the schedule's first run, the run time the form
+// sent when the schedule cannot say.
+std::string FirstRunText(const Variant& schedule, const std::optional<std::string>& runAt)
+{
+    const std::string now = DateTimeText(Now());
+    const RunMoment moment{now.substr(0, 4) + now.substr(5, 2) + now.substr(8, 2), std::stoi(now.substr(11, 2)), std::stoi(now.substr(14, 2))};
+    if (const auto first = FirstRun(ScheduleFromArray(schedule), moment)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s-%s-%s %02d:%02d:00", first->Date.substr(0, 4).c_str(), first->Date.substr(4, 2).c_str(),
+                      first->Date.substr(6, 2).c_str(), first->Hour, first->Minute);
+        return text;
+    }
+    return runAt.value_or(std::string());
 }
 
 std::string Column(std::string text, size_t width)
@@ -161,11 +177,12 @@ std::string JobQueue::Add(const Variant& request, JobSource source, const std::s
     insert.Bind(17, periodic ? std::optional(VariantToJson(request[3], narrowCodePage)) : std::nullopt);
     insert.Bind(18, periodic ? std::optional(VariantToJson(request[4], narrowCodePage)) : std::nullopt);
     insert.Bind(19, VariantToJson(request, narrowCodePage));
-    // A queued job runs at once, at its set time, or a periodic one at its first run (which the
-    // form put into the run time); a direct action is run by its client and never by the queue.
-    const bool atRunTime = periodic || (hasMode && env[10].ToInt() == 2);
+    // A queued job runs at once or at its set time, a periodic one at the first run of its
+    // schedule (which the form sends as the set time); a direct action is run by its client and
+    // never by the queue.
+    const bool atSetTime = hasMode && env[10].ToInt() == 2 && runAt;
     if (source == JobSource::Request)
-        insert.Bind(20, atRunTime && runAt ? *runAt : std::string());
+        insert.Bind(20, atSetTime ? *runAt : periodic ? FirstRunText(request[3], runAt) : std::string());
     insert.Run();
     transaction.Commit();
     return jobId;
