@@ -104,6 +104,40 @@ std::string Column(std::string text, size_t width)
     return text + "  ";
 }
 
+// Why a stored job cannot be read, empty when it can: its request parts must be variant JSON.
+std::string DamageOf(const JobRecord& job)
+{
+    for (const std::string* part : {&job.Environment, &job.Texts, &job.Values}) {
+        try {
+            if (!VariantFromJson(*part).IsArray())
+                return "a part of its request is not an array";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+    return {};
+}
+
+std::string JobLines(const JobRecord& job, JobListing listing)
+{
+    std::string out = Column(job.JobId, 8);
+    if (const std::string damage = DamageOf(job); !damage.empty())
+        return out + "damaged: " + TerminalText(damage) + "\n";
+    out += Column(job.State, 10) + Column(job.Program, 8) + Column(job.Submitter, 8) + Column(job.Company, 8)
+        + Column(job.GenMode ? std::to_string(*job.GenMode) : "-", 4) + Column(job.RunAt.value_or("-"), 19)
+        + TerminalText(job.Submitted) + "\n";
+    if (const std::string notify = NotifyListingText(job.Environment); !notify.empty())
+        out += "    notify: " + TerminalText(notify) + "\n";
+    if (listing == JobListing::WithRequest) {
+        out += "    request: " + TerminalText(job.Request) + "\n";
+        if (job.Outcome)
+            out += "    outcome: " + TerminalText(*job.Outcome) + " (" + TerminalText(job.OutcomeAt.value_or("")) + ")\n";
+    }
+    if (job.ReportFolder)
+        out += "    report: " + TerminalText(*job.ReportFolder) + " (" + std::to_string(job.ReportRows.value_or(0)) + " rows)\n";
+    return out;
+}
+
 } // namespace
 
 std::string TerminalText(const std::string& utf8)
@@ -244,20 +278,8 @@ std::string ListJobs(const std::string& dbPath, JobListing listing)
         return "No jobs in the work queue of " + TerminalText(dbPath) + ".\n";
     std::string out = Column("JOB", 8) + Column("STATE", 10) + Column("PROGRAM", 8) + Column("USER", 8) + Column("COMPANY", 8)
         + Column("MODE", 4) + Column("RUN AT", 19) + "SUBMITTED\n";
-    for (const JobRecord& job : jobs) {
-        out += Column(job.JobId, 8) + Column(job.State, 10) + Column(job.Program, 8) + Column(job.Submitter, 8)
-            + Column(job.Company, 8) + Column(job.GenMode ? std::to_string(*job.GenMode) : "-", 4)
-            + Column(job.RunAt.value_or("-"), 19) + TerminalText(job.Submitted) + "\n";
-        if (const std::string notify = NotifyListingText(job.Environment); !notify.empty())
-            out += "    notify: " + TerminalText(notify) + "\n";
-        if (listing == JobListing::WithRequest) {
-            out += "    request: " + TerminalText(job.Request) + "\n";
-            if (job.Outcome)
-                out += "    outcome: " + TerminalText(*job.Outcome) + " (" + TerminalText(job.OutcomeAt.value_or("")) + ")\n";
-        }
-        if (job.ReportFolder)
-            out += "    report: " + TerminalText(*job.ReportFolder) + " (" + std::to_string(job.ReportRows.value_or(0)) + " rows)\n";
-    }
+    for (const JobRecord& job : jobs)
+        out += JobLines(job, listing);
     out += std::to_string(jobs.size()) + (jobs.size() == 1 ? " job\n" : " jobs\n");
     return out;
 }

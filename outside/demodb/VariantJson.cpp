@@ -329,24 +329,43 @@ private:
     {
         if (Member(members, "empty") || Member(members, "object"))
             return Variant();
-        if (const Variant* serial = Member(members, "serial"))
+        if (const Variant* serial = Member(members, "serial"); serial && (serial->Type() == VarType::Double || serial->Type() == VarType::Integer))
             return Variant::FromDate(serial->ToDouble());
         const Variant* low = Member(members, "low");
         if (const Variant* items = Member(members, "items"); low && items && items->IsArray()) {
             const VariantArray& source = items->Array();
-            VariantArray array(low->ToInt(), low->ToInt() + source.Count() - 1);
+            const int from = LowBound(*low);
+            VariantArray array(from, from + source.Count() - 1);
             for (int i = 0; i < source.Count(); ++i)
-                array[low->ToInt() + i] = source[i];
+                array[from + i] = source[i];
             return Variant(std::move(array));
         }
-        if (const Variant* rows = Member(members, "rows"); low && rows && low->IsArray() && rows->IsArray())
-            return Rows((*low)[0].ToInt(), (*low)[1].ToInt(), rows->Array());
+        if (const Variant* rows = Member(members, "rows"); low && rows && low->IsArray() && rows->IsArray()) {
+            const VariantArray& lows = low->Array();
+            if (lows.Count() != 2)
+                Fail("a two-dimensional array whose lower bounds are not a pair");
+            return Rows(LowBound(lows[lows.LowBound()]), LowBound(lows[lows.LowBound() + 1]), rows->Array());
+        }
         Fail("an object that is not a tagged value");
     }
 
-    static Variant Rows(int low1, int low2, const VariantArray& rows)
+    static constexpr int MaxLowBound = 1'000'000;
+
+    // A stored lower bound: an integer well inside the range of array bounds, so that a bound
+    // plus a count never overflows (arrays here start at 0 or 1; a million either way is plenty).
+    int LowBound(const Variant& low) const
     {
-        const int width = rows.Count() > 0 && rows[0].IsArray() ? rows[0].Array().Count() : 0;
+        if (low.Type() != VarType::Integer || low.ToInt() < -MaxLowBound || low.ToInt() > MaxLowBound)
+            Fail("an array bound that is not an integer between -" + std::to_string(MaxLowBound) + " and " + std::to_string(MaxLowBound));
+        return low.ToInt();
+    }
+
+    Variant Rows(int low1, int low2, const VariantArray& rows) const
+    {
+        for (int i = 0; i < rows.Count(); ++i)
+            if (!rows[rows.LowBound() + i].IsArray())
+                Fail("a row of a two-dimensional array that is not an array");
+        const int width = rows.Count() > 0 ? rows[rows.LowBound()].Array().Count() : 0;
         VariantArray array(low1, low1 + rows.Count() - 1, low2, low2 + width - 1);
         for (int i = 0; i < rows.Count(); ++i)
             for (int j = 0; j < width && j < rows[i].Array().Count(); ++j)

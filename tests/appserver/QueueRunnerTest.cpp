@@ -255,6 +255,15 @@ TEST_F(QueueRunnerTest, EmptyFailedCrashingAndHangingRunsAreRecordedAndTheNextJo
     }
 }
 
+TEST_F(QueueRunnerTest, JobWhoseStoredConditionsAreDamagedFailsWithTheReason)
+{
+    const std::string id = Submit(u"DS");
+    m_db->Prepare(R"(UPDATE JOBQUEUE SET VALUEARR = '{"low":-2147483648,"items":[]}' WHERE JOBID = ?1)").Bind(1, id).Run();
+    EXPECT_EQ(Runner().RunDue(), 1);
+    EXPECT_EQ(Job(id).State, JobState::Failed);
+    EXPECT_NE(Runs(id).front().Error.value_or("").find("array bound"), std::string::npos) << Runs(id).front().Error.value_or("");
+}
+
 TEST_F(QueueRunnerTest, CancelledJobRunsNoMoreAndAPastRunRunsAgainWithItsValues)
 {
     const std::string id = Submit(u"DS", Daily(), VarArrayOf({Variant("20250101"), Variant(0)}));

@@ -37,6 +37,32 @@ TEST(JobQueue, ListJobsShowsEveryJobWithItsStateAndRequest)
     EXPECT_NE(detailed.find("outcome: done (2024-05-02 00:00:00)"), std::string::npos) << detailed;
 }
 
+TEST(JobQueue, TamperedStoredRowsAreListedAsDamagedAndTheRestOfTheQueueIsListed)
+{
+    TempDir dir;
+    DemoDatabase db(dir.File("demo.db"));
+    JobQueue queue(db);
+    const char* const tampered[] = {
+        R"({"low":-2147483648,"items":[]})",
+        R"({"low":2147483647,"items":[1,2]})",
+        R"({"low":[1],"rows":[[1]]})",
+        R"({"low":[1,1],"rows":[1,[2]]})",
+        R"({"low":"x","items":[]})",
+        R"({"serial":"x"})",
+        R"([1,)",
+    };
+    std::vector<std::string> damaged;
+    for (const char* json : tampered) {
+        damaged.push_back(queue.Add(test::SmallJobRequest(u"DS"), JobSource::Request));
+        db.Prepare("UPDATE JOBQUEUE SET ENVIRONMENT = ?2, VALUEARR = ?2 WHERE JOBID = ?1").Bind(1, damaged.back()).Bind(2, json).Run();
+    }
+    const std::string good = queue.Add(test::SmallJobRequest(u"LIN01"), JobSource::Request);
+    const std::string listing = ListJobs(dir.File("demo.db"), JobListing::WithRequest);
+    for (const std::string& id : damaged)
+        EXPECT_NE(listing.find(id + "  damaged: "), std::string::npos) << listing;
+    EXPECT_NE(listing.find(good + "  queued"), std::string::npos) << listing;
+}
+
 TEST(JobQueue, ListingShowsTheRecipientsOfAJob)
 {
     struct Case { const char16_t* list; const char* shown; };
