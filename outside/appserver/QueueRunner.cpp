@@ -218,10 +218,10 @@ void QueueRunner::Make(Claimed& claimed)
 {
     demodb::JobRun& run = claimed.Run;
     if (run.Error) {
-        Record(claimed, WorkerResult{false, 0, 0, {}, *run.Error}, {});
+        Record(claimed, demodb::WorkerResult{false, 0, 0, {}, *run.Error}, {});
         return;
     }
-    WorkerResult result;
+    demodb::WorkerResult result;
     std::string folder;
     try {
         folder = demodb::NewRunFolder(m_installation, run.JobId, "run" + std::to_string(run.RunNo));
@@ -234,7 +234,7 @@ void QueueRunner::Make(Claimed& claimed)
     Record(claimed, result, folder);
 }
 
-void QueueRunner::Record(Claimed& claimed, const WorkerResult& result, const std::string& folder)
+void QueueRunner::Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder)
 {
     demodb::JobRun& run = claimed.Run;
     run.Ended = m_clock.LocalNow();

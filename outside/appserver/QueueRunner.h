@@ -4,7 +4,7 @@
 // job's recipients, plans the next run of a periodic job and removes old reports.
 
 #include "appserver/QueueSettings.h"
-#include "appserver/ReportWorker.h"
+#include "demodb/ReportWorker.h"
 #include "appserver/ServerClock.h"
 
 #include "demodb/DemoDatabase.h"
@@ -58,7 +58,7 @@ private:
     std::string ValuesForRun(const demodb::JobRecord& job, const std::string& scheduled) const;
     std::optional<std::string> NextRunAfter(const demodb::JobRecord& job, const std::string& scheduled, int runNo) const;
     void Make(Claimed& claimed);
-    void Record(Claimed& claimed, const WorkerResult& result, const std::string& folder);
+    void Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder);
     void FailLostRuns(const std::vector<demodb::JobRun>& lost);
     void Announce(const demodb::JobRecord& job, demodb::JobRun& run);
     void RemoveOldReports(const std::string& jobId);
@@ -71,7 +71,7 @@ private:
     demodb::DemoDatabase m_db;
     demodb::JobRuns m_runs;
     demodb::JobQueue m_jobs;
-    ReportWorker m_worker;
+    demodb::ReportWorker m_worker;
     std::string m_owner;
     Announcer m_announce;
 };

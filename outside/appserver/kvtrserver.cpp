@@ -9,7 +9,7 @@
 
 #include "appserver/QueueRunner.h"
 #include "appserver/QueueSettings.h"
-#include "appserver/ReportWorker.h"
+#include "demodb/ReportWorker.h"
 #include "appserver/RunAnnouncer.h"
 #include "demodb/ServerLock.h"
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     bool stop = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--worker") == 0 && i + 1 < argc)
-            return kvtr::appserver::RunWorker(argv[i + 1]);
+            return kvtr::demodb::RunWorker(argv[i + 1]);
         if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
             home = argv[++i];
         } else if (std::strcmp(argv[i], "--once") == 0) {

@@ -229,6 +229,14 @@ bool JobQueue::RecordOutcome(const std::string& jobId, const std::string& outcom
     return sqlite3_changes(m_db.Handle()) > 0;
 }
 
+bool JobQueue::RecordFailure(const std::string& jobId, const std::string& reason, double when)
+{
+    SqlStatement update = m_db.Prepare("UPDATE JOBQUEUE SET OUTCOME = ?2, OUTCOME_AT = ?3, "
+                                       "STATE = CASE WHEN SCHEDULE IS NULL THEN 'failed' ELSE STATE END WHERE JOBID = ?1");
+    update.Bind(1, jobId).Bind(2, "failed: " + reason).Bind(3, DateTimeText(when)).Run();
+    return sqlite3_changes(m_db.Handle()) > 0;
+}
+
 bool JobQueue::RecordReport(const std::string& jobId, const std::string& folder, int rows, double when)
 {
     // A job with its report is done, unless it is periodic: that one runs again.

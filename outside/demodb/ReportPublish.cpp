@@ -48,8 +48,9 @@ private:
     int m_fd = -1;
 };
 
-// Removes what earlier direct runs left: their published folders once replaced, and folders of
-// runs that stopped before publishing (no ".done" mark) once they are a day old.
+// Removes what earlier direct runs left: their published folders once replaced (marked done by
+// ".done-<folder>" beside them), and folders of runs that stopped before publishing once they
+// are a day old.
 void RemoveStaleRuns(const fs::path& runs, const fs::path& current)
 {
     std::error_code error;
@@ -59,9 +60,11 @@ void RemoveStaleRuns(const fs::path& runs, const fs::path& current)
         const std::string name = path.filename().string();
         if (!entry.is_directory(error) || path == current || name.rfind("r-", 0) != 0)
             continue;
-        const bool done = fs::exists(path / ".done", error);
-        if (done || entry.last_write_time(error) < dayAgo)
+        const fs::path mark = runs / (".done-" + name);
+        if (fs::exists(mark, error) || entry.last_write_time(error) < dayAgo) {
             fs::remove_all(path, error);
+            fs::remove(mark, error);
+        }
     }
 }
 
@@ -116,7 +119,7 @@ void PublishReport(const std::string& installation, const std::string& jobName, 
     // Only direct runs clean up after each other; the queue runner keeps its runs as long as the
     // server settings say and removes them itself.
     if (fs::path(folder).filename().string().rfind("r-", 0) == 0) {
-        if (FILE* done = std::fopen((fs::path(folder) / ".done").c_str(), "w"))
+        if (FILE* done = std::fopen((runs / (".done-" + fs::path(folder).filename().string())).c_str(), "w"))
             std::fclose(done);
         RemoveStaleRuns(runs, fs::path(folder));
     }

@@ -2,14 +2,31 @@
 
 #include "generator/CostChart.h"
 #include "generator/ReportJob.h"
+#include "generator/ReportProcess.h"
 
 #include "platform/runtime/CodePage.h"
 
 #include <QGuiApplication>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 
 namespace kvtr::generator {
+namespace {
+
+// The file of the library this code is part of.
+std::string LibraryPath()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&LibraryPath), &info) == 0 || !info.dli_fname)
+        return {};
+    std::error_code error;
+    const auto path = std::filesystem::canonical(info.dli_fname, error);
+    return error ? std::string(info.dli_fname) : path.string();
+}
+
+} // namespace
 
 CostReportGenerator::CostReportGenerator()
 {
@@ -25,7 +42,12 @@ Variant CostReportGenerator::RunJob(std::vector<Variant>& args)
         if (args.size() != 1)
             throw ECostError("RunJob takes one argument, the job's parameter array");
         const JobParameters parameters = JobParameters::FromVariant(args[0]);
-        const JobOutcome outcome = RunReportJob(parameters);
+        // The report is made in a report process when there is one to run: the host's process
+        // then never draws a report in another thread, and a run that is too slow is stopped.
+        const std::string library = LibraryPath();
+        const auto program = ReportProgramFor(library);
+        const JobOutcome outcome = program ? RunReportJobApart(parameters, args[0], *program, library, ClientRunSeconds())
+                                           : RunReportJob(parameters);
         m_jobError = outcome.Warning;
         if (parameters.ShowsReport())
             ShowReport(parameters, outcome.Folder);

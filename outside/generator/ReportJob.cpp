@@ -304,9 +304,13 @@ JobOutcome RunReportJob(const JobParameters& parameters)
     JobOutcome outcome;
     try {
         outcome = MakeReportFiles(parameters, folder, jobName);
-    } catch (...) {
+    } catch (const std::exception& e) {
         std::error_code ignored;
         fs::remove_all(folder, ignored); // a half-made report is of no use to anyone
+        if (!parameters.JobId.empty()) {
+            demodb::DemoDatabase db(demodb::RegisteredDatabasePath());
+            demodb::JobQueue(db).RecordFailure(parameters.JobId, e.what(), Now());
+        }
         throw;
     }
     demodb::PublishReport(installation, jobName, folder);

@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -203,10 +204,20 @@ WebAnswer WebReportServer::Answer(const std::string& path, const std::multimap<s
         return Page(404, language, u8"找不到这个报表:", u8"找不到這個報表:", u8"There is no such report:", *mainTable);
     if (!EqualNoCase(job->Submitter, *user) || !EqualNoCase(job->Company, *company))
         return Page(403, language, u8"这个报表不属于此用户。", u8"這個報表不屬於此使用者。", u8"This report belongs to another user.");
-    const auto file = queuemanager::ReportFileOf(m_installation, job->JobId, queuemanager::ReportFormat::Html);
-    const auto report = file ? ReadReport(*file) : std::nullopt;
-    if (!report)
+    // A report is served once it is recorded with its job, never while it is being made.
+    const auto file = job->ReportFolder ? queuemanager::ReportFileOf(m_installation, job->JobId, queuemanager::ReportFormat::Html)
+                                        : std::nullopt;
+    if (!file)
         return Page(404, language, u8"这个作业的报表尚未产生:", u8"這個作業的報表尚未產生:", u8"The report of this job is not ready yet:", job->JobId);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(*file, error);
+    if (!error && size > static_cast<std::uintmax_t>(MaxReportBytes))
+        return Page(413, language, u8"这个作业的报表太大，无法在网页上显示，请在报表查看中打开:", u8"這個作業的報表太大，無法在網頁上顯示，請在報表檢視中開啟:",
+                    u8"The report of this job is too large to show on the web; open it in the report viewer:",
+                    job->JobId + " (" + std::to_string(size >> 20) + " MB)");
+    const auto report = ReadReport(*file);
+    if (!report)
+        return Page(500, language, u8"这个作业的报表无法读取:", u8"這個作業的報表無法讀取:", u8"The report of this job cannot be read:", job->JobId);
     return {200, *report};
 }
 

@@ -2,6 +2,7 @@
 
 #include "demodb/Installation.h"
 #include "demodb/JobQueue.h"
+#include "generator/ReportProcess.h"
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/DateTime.h"
@@ -155,6 +156,28 @@ TEST_F(GeneratorLibraryTest, RunJobWritesTheReportIntoTheJobsFolderAndRecordsIt)
     EXPECT_EQ(ReadFile(folder + "/report.pdf").rfind("%PDF-", 0), 0u);
 }
 
+TEST_F(GeneratorLibraryTest, ClientRunPastItsTimeLimitIsStoppedAndItsJobRecordsWhy)
+{
+    const Variant values = ConditionValues(u"5101-0001", u"5101-0003");
+    const std::string id = Submit(MakeRequest(values, 1));
+    Variant parameters = Parameters(Variant(Utf8ToWide(id)), values);
+    parameters[3] = Variant(u"HANG"); // the test generator never answers for this user
+    const auto program = generator::ReportProgramFor(std::string(std::getenv("KVTR_BIN_DIR")) + "/KVTR58S.so");
+    ASSERT_TRUE(program);
+    const auto parsed = generator::JobParameters::FromVariant(parameters);
+    try {
+        generator::RunReportJobApart(parsed, parameters, *program, KVTR_QUEUE_GENERATOR, 1);
+        FAIL() << "a run past its limit must fail";
+    } catch (const generator::ECostError& e) {
+        EXPECT_NE(std::string(e.what()).find("longer than 1 s"), std::string::npos) << e.what();
+    }
+    const auto job = Job(id);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->State, "failed");
+    EXPECT_NE(job->Outcome.value_or("").find("longer than 1 s"), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_dir.Path() + "/Reports/" + id)) << "no report of a stopped run";
+}
+
 TEST_F(GeneratorLibraryTest, DirectRunWithoutJobGoesToItsOwnFolder)
 {
     auto generator = Generator();
@@ -166,7 +189,8 @@ TEST_F(GeneratorLibraryTest, DirectRunWithoutJobGoesToItsOwnFolder)
     EXPECT_EQ(JobError(*generator), "");
     std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(m_dir.Path() + "/Reports"))
-        folders.push_back(entry.path());
+        if (entry.path().extension() != ".runs")
+            folders.push_back(entry.path());
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_EQ(folders[0].filename().string().rfind("direct-", 0), 0u);
     EXPECT_EQ(ReadFile((folders[0] / "report.txt").string()), "0 rows, 0 main items\nKVTR58S 7.1.0\n");

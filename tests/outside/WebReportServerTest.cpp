@@ -31,8 +31,15 @@ protected:
             demodb::JobQueue queue(db);
             Job = queue.Add(test::SmallJobRequest(u"DS", u"DEMO", u"CR"), demodb::JobSource::Request1);
             Unwritten = queue.Add(test::SmallJobRequest(u"DS", u"DEMO", u"CR"), demodb::JobSource::Request1);
+            Unrecorded = queue.Add(test::SmallJobRequest(u"DS", u"DEMO", u"CR"), demodb::JobSource::Request1);
+            Large = queue.Add(test::SmallJobRequest(u"DS", u"DEMO", u"CR"), demodb::JobSource::Request1);
+            queue.RecordReport(Job, Folder.File("Reports/" + Job), 3, 0);
+            queue.RecordReport(Large, Folder.File("Reports/" + Large), 3, 0);
         }
         Folder.Write("Reports/" + Job + "/report.html", Report);
+        // A report still being made is on disk before its job records it.
+        Folder.Write("Reports/" + Unrecorded + "/report.html", Report);
+        Folder.Write("Reports/" + Large + "/report.html", std::string((64 << 20) + 1, 'x'));
         Port = Server.Bind(0);
         ASSERT_GT(Port, 0);
         Runner = std::thread([this] { Server.Run(); });
@@ -57,7 +64,7 @@ protected:
 
     TempDir Folder;
     std::string Database = Folder.File("demo.db");
-    std::string Job, Unwritten;
+    std::string Job, Unwritten, Unrecorded, Large;
     const std::string Report = "<html><body><h1>BOM cost</h1><img src=\"data:image/png;base64,AAAA\"></body></html>";
     WebReportServer Server{Folder.Path(), Database, "/ReportSite"};
     int Port = 0;
@@ -81,6 +88,8 @@ TEST_F(WebReportServerTest, AnswersTheReportOnlyToItsUserAndCompany)
         {Address("DS", "DEMO", MainTable("J9999999")), 404, "There is no such report: KVTR58J9999999"},
         {Address("DS", "DEMO", MainTable(Job) + "X"), 404, "no such report"},
         {Address("DS", "DEMO", MainTable(Unwritten)), 404, "not ready yet: " + Unwritten},
+        {Address("DS", "DEMO", MainTable(Unrecorded)), 404, "not ready yet: " + Unrecorded},
+        {Address("DS", "DEMO", MainTable(Large)), 413, "too large to show on the web; open it in the report viewer: " + Large + " (64 MB)"},
         {Address("DS", "DEMO", "<script>", "zh-CHT"), 404, "&lt;script&gt;"},
         {Address("DS", "DEMO", MainTable(Job), "zh-CHS").replace(0, 11, "/Other"), 404, reinterpret_cast<const char*>(u8"没有这个网页")},
         {"/ReportSite/Server/ReportView.aspx?UserID=DS&CompanyID=DEMO&ReportID=KVTR58&Culture=en", 400, "malformed"},

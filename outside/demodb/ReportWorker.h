@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace kvtr::appserver {
+namespace kvtr::demodb {
 
 /// What a report run gave.
 struct WorkerResult {
@@ -51,4 +51,4 @@ private:
 /// closes. Returns the process's exit code.
 int RunWorker(const std::string& generator);
 
-} // namespace kvtr::appserver
+} // namespace kvtr::demodb

@@ -1,4 +1,4 @@
-#include "appserver/ReportWorker.h"
+#include "demodb/ReportWorker.h"
 
 #include "demodb/VariantJson.h"
 
@@ -18,21 +18,21 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace kvtr::appserver {
+namespace kvtr::demodb {
 namespace {
 
 // A request is one line: the JSON of [parameters, folder]; an answer is one line: the JSON of
 // [made, rows, main items, warning or error].
 std::string AnswerLine(bool made, int rows, int items, const std::string& text)
 {
-    return demodb::VariantToJson(VarArrayOf({Variant(made), Variant(rows), Variant(items), Variant(Utf8ToWide(text))})) + "\n";
+    return VariantToJson(VarArrayOf({Variant(made), Variant(rows), Variant(items), Variant(Utf8ToWide(text))})) + "\n";
 }
 
 WorkerResult ReadAnswer(const std::string& line)
 {
     WorkerResult result;
     try {
-        const Variant answer = demodb::VariantFromJson(line);
+        const Variant answer = VariantFromJson(line);
         if (!answer.IsArray() || answer.LowBound() != 0 || answer.HighBound() != 3)
             throw std::runtime_error("not an answer");
         result.Made = answer[0].ToBool();
@@ -107,7 +107,7 @@ WorkerResult ReportWorker::Run(const Variant& parameters, const std::string& fol
     WorkerResult result;
     if (!EnsureStarted(result.Error))
         return result;
-    const std::string request = demodb::VariantToJson(VarArrayOf({parameters, Variant(Utf8ToWide(folder))})) + "\n";
+    const std::string request = VariantToJson(VarArrayOf({parameters, Variant(Utf8ToWide(folder))})) + "\n";
     m_process->write(request.data(), static_cast<qint64>(request.size()));
     QElapsedTimer clock;
     clock.start();
@@ -160,7 +160,7 @@ int RunWorker(const std::string& generator)
     while (std::getline(std::cin, line)) {
         std::string answer;
         try {
-            const Variant request = demodb::VariantFromJson(line);
+            const Variant request = VariantFromJson(line);
             std::vector<Variant> args{request[0], request[1]};
             const Variant made = generatorObject->Invoke("RunJobInto", args);
             answer = AnswerLine(true, made[0].ToInt(), made[1].ToInt(), WideToUtf8(made[2].ToWide()));
@@ -184,4 +184,4 @@ int RunWorker(const std::string& generator)
     return 0;
 }
 
-} // namespace kvtr::appserver
+} // namespace kvtr::demodb
