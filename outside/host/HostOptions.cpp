@@ -2,9 +2,25 @@
 
 #include <kvtr/Exception.h>
 
+#include <charconv>
 #include <filesystem>
 
 namespace kvtr::host {
+
+namespace {
+
+// A run or message number of the command line: a whole number from 1.
+template <typename Number>
+Number PositiveNumber(const std::string& option, const std::string& text)
+{
+    Number number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 1)
+        throw Exception("the option " + option + " takes a number from 1, not \"" + text + "\"");
+    return number;
+}
+
+} // namespace
 
 HostOptions ParseHostOptions(const std::vector<std::string>& args)
 {
@@ -45,6 +61,18 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args)
             options.Mode = HostMode::Viewer;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
                 options.ViewerJob = args[++i];
+        } else if (a == "--cancel") {
+            options.Mode = HostMode::Cancel;
+            options.ActionJob = value(i);
+        } else if (a == "--run-again") {
+            options.Mode = HostMode::RunAgain;
+            options.ActionJob = value(i);
+            options.ActionRun = PositiveNumber<int>(a, value(i));
+        } else if (a == "--inbox")
+            options.Mode = HostMode::Inbox;
+        else if (a == "--read") {
+            options.Mode = HostMode::Inbox;
+            options.ReadMessage = PositiveNumber<long long>(a, value(i));
         } else if (a == "--request")
             options.WithRequest = true;
         else if (a == "--help" || a == "-h")
@@ -61,11 +89,16 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args)
 
 std::string HostUsage()
 {
-    return "usage: kvtrhost [options] [--script FILE | --demo | --jobs [--request] | --viewer [JOB]]\n"
+    return "usage: kvtrhost [options] [--script FILE | --demo | --jobs [--request] | --viewer [JOB]\n"
+           "                | --cancel JOB | --run-again JOB RUNNO | --inbox [--read ID]]\n"
            "  (no mode)        a window lists the report programs; open one to show its option form\n"
            "  --script FILE    run the program's form from a script and print the job as JSON\n"
            "  --demo           run the built-in scripted demo and print the job identifier\n"
-           "  --jobs           list the work queue (--request: with each job's request)\n"
+           "  --jobs           list the work queue: each job's state, next run, failure and runs\n"
+           "                   (--request: with each job's request)\n"
+           "  --cancel JOB     cancel a waiting or repeating job: it runs no more\n"
+           "  --run-again JOB RUNNO  queue a new run of JOB with the values of its run RUNNO\n"
+           "  --inbox          the user's messages, newest first (--read ID: mark message ID read)\n"
            "  --viewer [JOB]   the report viewer of the user's work, on JOB's report (without a display:\n"
            "                   the report's files, or the user's work with the reports' summaries)\n"
            "options:\n"

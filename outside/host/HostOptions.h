@@ -7,7 +7,7 @@
 
 namespace kvtr::host {
 
-enum class HostMode { Interactive, Script, Demo, Jobs, Help, Viewer };
+enum class HostMode { Interactive, Script, Demo, Jobs, Help, Viewer, Cancel, RunAgain, Inbox };
 
 struct HostOptions {
     HostMode Mode = HostMode::Interactive;
@@ -30,6 +30,12 @@ struct HostOptions {
     bool WithRequest = false;
     /// --viewer [JOB]: the job whose report the viewer opens on (empty: none chosen).
     std::string ViewerJob;
+    /// --cancel JOB, --run-again JOB RUNNO: the job acted on.
+    std::string ActionJob;
+    /// --run-again JOB RUNNO: the run repeated.
+    int ActionRun = 0;
+    /// --inbox --read ID: the message marked read (0: none).
+    long long ReadMessage = 0;
 };
 
 /// Reads the arguments after the program name; raises kvtr::Exception for an unknown option or

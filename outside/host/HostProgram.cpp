@@ -2,11 +2,15 @@
 
 #include "host/HostDialogDriver.h"
 #include "host/HostPortal.h"
+#include "host/HostQueueServer.h"
 #include "host/HostText.h"
 #include "host/HostWebReport.h"
+#include "host/QueueListing.h"
 #include "host/ScriptRunner.h"
 #include "host/THostApplication.h"
 
+#include "demodb/Inbox.h"
+#include "demodb/JobRuns.h"
 #include "demodb/VariantJson.h"
 
 #include "queuemanager/ReportFiles.h"
@@ -81,6 +85,27 @@ std::string ReadScriptFile(const std::string& path)
     return text;
 }
 
+// One message of the inbox: a heading line, then its body indented, line by line.
+void PrintMessage(const demodb::InboxMessage& message, std::ostream& out)
+{
+    out << "#" << message.MessageId << "  " << demodb::TerminalText(message.Created) << "  "
+        << (message.Read ? "read  " : "unread") << "  " << demodb::TerminalText(message.JobId);
+    if (message.RunNo)
+        out << " run " << *message.RunNo;
+    out << "  " << demodb::TerminalText(message.Title) << "\n";
+    std::size_t start = 0;
+    while (start < message.Body.size()) {
+        std::size_t end = message.Body.find('\n', start);
+        if (end == std::string::npos)
+            end = message.Body.size();
+        std::string line = message.Body.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out << "    " << demodb::TerminalText(line) << "\n";
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 HostProgram::HostProgram(HostOptions options)
@@ -103,6 +128,12 @@ HostProgram::~HostProgram() = default;
 
 void HostProgram::StartPortal(std::ostream& log)
 {
+    if (!m_queueServer) {
+        std::string note;
+        m_queueServer = std::make_unique<HostQueueServer>(m_installation.Folder(), m_options.LibraryFolder, note);
+        if (!note.empty())
+            log << "note: " << note << "\n";
+    }
     if (!m_webReport) {
         std::string note;
         m_webReport = std::make_unique<HostWebReport>(m_context->Database, m_installation.Folder(), m_options.LibraryFolder, note);
@@ -276,8 +307,57 @@ int HostProgram::DemoMode(std::ostream& out, std::ostream& log)
 
 int HostProgram::JobsMode(std::ostream& out) const
 {
-    out << demodb::ListJobs(DatabasePath(),
-                            m_options.WithRequest ? demodb::JobListing::WithRequest : demodb::JobListing::Summary);
+    out << QueueListing(DatabasePath(), m_options.WithRequest ? demodb::JobListing::WithRequest : demodb::JobListing::Summary);
+    return ExitOk;
+}
+
+int HostProgram::CancelMode(std::ostream& out, std::ostream& err) const
+{
+    const std::string& jobId = m_options.ActionJob;
+    const auto before = demodb::JobQueue(m_context->Database).Find(jobId);
+    std::string why;
+    if (!demodb::JobRuns(m_context->Database).Cancel(jobId, why)) {
+        err << "kvtrhost: " << demodb::TerminalText(why) << "\n";
+        return ExitRefused;
+    }
+    out << "Job " << demodb::TerminalText(jobId) << " is cancelled; it runs no more"
+        << (before && before->State == demodb::JobState::Running ? " (the run under way finishes)" : "") << ".\n";
+    return ExitOk;
+}
+
+int HostProgram::RunAgainMode(std::ostream& out, std::ostream& err) const
+{
+    const std::string& jobId = m_options.ActionJob;
+    std::string why;
+    const std::optional<int> runNo = demodb::JobRuns(m_context->Database).RunAgain(jobId, m_options.ActionRun, why);
+    if (!runNo) {
+        err << "kvtrhost: " << demodb::TerminalText(why) << "\n";
+        return ExitRefused;
+    }
+    out << "Run " << m_options.ActionRun << " of job " << demodb::TerminalText(jobId) << " is queued again as run " << *runNo
+        << "; the server makes it as soon as it can.\n";
+    return ExitOk;
+}
+
+int HostProgram::InboxMode(std::ostream& out, std::ostream& err) const
+{
+    const std::string& user = m_options.User;
+    demodb::Inbox inbox(m_context->Database);
+    if (m_options.ReadMessage != 0 && !inbox.MarkRead(user, m_options.ReadMessage)) {
+        err << "kvtrhost: " << demodb::TerminalText(user) << " has no message " << m_options.ReadMessage << "\n";
+        return ExitRefused;
+    }
+    const std::vector<demodb::InboxMessage> messages = inbox.MessagesOf(user);
+    if (messages.empty()) {
+        out << "No messages for " << demodb::TerminalText(user) << ".\n";
+        return ExitOk;
+    }
+    out << "Messages of " << demodb::TerminalText(user) << ", newest first: " << messages.size() << ", "
+        << inbox.UnreadCount(user) << " unread\n";
+    for (const demodb::InboxMessage& message : messages)
+        PrintMessage(message, out);
+    if (m_options.ReadMessage != 0)
+        out << "Message " << m_options.ReadMessage << " is marked read.\n";
     return ExitOk;
 }
 
@@ -293,12 +373,18 @@ int HostProgram::ViewerMode(std::ostream& out) const
     if (jobId.empty()) {
         for (const auto& job : demodb::JobQueue(m_context->Database).Jobs())
             if (job.Submitter == m_options.User)
-                out << job.JobId << "  " << job.State << "  "
+                out << job.JobId << "  " << demodb::JobStateText(job.State, demodb::Language::Eng) << "  "
                     << demodb::TerminalText(queuemanager::ReportSummaryOf(m_installation.Folder(), job.JobId)) << "\n";
         return ExitOk;
     }
     if (!queuemanager::ReportFileOf(m_installation.Folder(), jobId, queuemanager::ReportFormat::Html)) {
-        out << "the report of " << demodb::TerminalText(jobId) << " cannot be found\n";
+        // Work that has not run yet has no report: it says when it runs rather than that its report is lost.
+        const auto job = demodb::JobQueue(m_context->Database).Find(jobId);
+        if (job && job->State == demodb::JobState::Queued)
+            out << demodb::TerminalText(jobId) << " is waiting; it runs "
+                << (job->NextRun && !job->NextRun->empty() ? "at " + *job->NextRun : std::string("as soon as the server can")) << "\n";
+        else
+            out << "the report of " << demodb::TerminalText(jobId) << " cannot be found\n";
         return ExitNoJob;
     }
     out << jobId << ": " << demodb::TerminalText(queuemanager::ReportSummaryOf(m_installation.Folder(), jobId)) << "\n";

@@ -26,6 +26,7 @@ namespace kvtr::host {
 
 class HostPortal;
 class HostWebReport;
+class HostQueueServer;
 
 class THostApplication;
 
@@ -42,6 +43,7 @@ enum HostExit {
     ExitScript = 5,
     ExitNoJob = 6,        ///< the demo ended without a job
     ExitSetup = 7,
+    ExitRefused = 1,      ///< the work queue refused a command (cancel, run again, read a message)
 };
 
 class HostProgram {
@@ -92,6 +94,10 @@ public:
     int ScriptMode(std::ostream& out, std::ostream& log);
     int DemoMode(std::ostream& out, std::ostream& log);
     int JobsMode(std::ostream& out) const;
+    /// --cancel, --run-again, --inbox: what was done goes to out, why nothing was done to err.
+    int CancelMode(std::ostream& out, std::ostream& err) const;
+    int RunAgainMode(std::ostream& out, std::ostream& err) const;
+    int InboxMode(std::ostream& out, std::ostream& err) const;
     /// --viewer without a screen: the report files of the job (or the user's jobs with their
     /// report summaries) as text lines.
     int ViewerMode(std::ostream& out) const;
@@ -116,6 +122,7 @@ private:
     std::map<std::string, std::unique_ptr<ModuleRunner>> m_modules;
     std::unique_ptr<HostPortal> m_portal;
     std::unique_ptr<HostWebReport> m_webReport;
+    std::unique_ptr<HostQueueServer> m_queueServer;
 };
 
 } // namespace kvtr::host

@@ -40,12 +40,33 @@ enum class HostWord {
     ValueColumn,
     ConditionsOfJob, ///< heading of the chosen job's conditions
     NoJobs,
-    StateQueued,
-    StateRegistered,
-    StateFinished,
     Help,
     HelpTopic,
     ReportViewer,
+    NextRunColumn,
+    FailureColumn,
+    RunsOfJob,       ///< heading of the chosen job's runs
+    RunColumn,
+    ScheduledColumn,
+    StartedColumn,
+    EndedColumn,
+    RowsColumn,
+    NoteColumn,
+    AtOnce,          ///< the run moment of a job that runs as soon as it can
+    Missed,          ///< a run that was due while no server ran
+    RerunOf,         ///< "%1": the number of the run repeated
+    OutputsRemoved,
+    CancelJob,
+    RunAgain,
+    JobCancelled,    ///< "%1": the job
+    RunQueuedAgain,  ///< "%1": the job, "%2": the run repeated, "%3": the new run
+    Messages,        ///< the programs window's button, before the count of unread messages
+    InboxTitle,
+    TitleColumn,
+    TimeColumn,
+    Unread,
+    Read,
+    NoMessages,
 };
 
 /// The text of word in language (UTF-16).

@@ -4,7 +4,10 @@
 #include "host/HostProgram.h"
 #include "host/HostText.h"
 #include "host/HostWords.h"
+#include "host/InboxWindow.h"
 #include "host/JobQueueWindow.h"
+
+#include "demodb/Inbox.h"
 
 #include "platform/runtime/CodePage.h"
 #include "platform/forms/ControlRegistry.h"
@@ -13,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -50,7 +54,10 @@ ProgramsWindow::ProgramsWindow(HostProgram& host)
     auto* reports = new QPushButton(word(HostWord::ReportViewer), this);
     reports->setObjectName("ReportViewer");
     auto* quit = new QPushButton(word(HostWord::Quit), this);
+    m_inboxButton = new QPushButton(this);
+    m_inboxButton->setObjectName("Inbox");
     m_open->setDefault(true);
+    buttons->addWidget(m_inboxButton);
     buttons->addStretch();
     buttons->addWidget(m_open);
     buttons->addWidget(jobs);
@@ -66,6 +73,12 @@ ProgramsWindow::ProgramsWindow(HostProgram& host)
     connect(jobs, &QPushButton::clicked, this, [this] { ShowJobs(); });
     connect(reports, &QPushButton::clicked, this, [this] { ShowReports(); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_inboxButton, &QPushButton::clicked, this, [this] { ShowInbox(); });
+    m_inboxTimer = new QTimer(this);
+    m_inboxTimer->setInterval(InboxRefreshMs);
+    connect(m_inboxTimer, &QTimer::timeout, this, [this] { UpdateInboxCount(); });
+    m_inboxTimer->start();
+    UpdateInboxCount();
 }
 
 void ProgramsWindow::FillList()
@@ -112,6 +125,37 @@ void ProgramsWindow::ShowJobs()
 {
     JobQueueWindow window(this, m_host.Context()->Database, m_language);
     window.exec();
+}
+
+void ProgramsWindow::UpdateInboxCount()
+{
+    int unread = 0;
+    try {
+        unread = demodb::Inbox(m_host.Context()->Database).UnreadCount(m_host.Options().User);
+    } catch (const std::exception&) {
+        // A database busy for longer than its timeout: the count is read again shortly.
+        return;
+    }
+    m_inboxButton->setText(HostQText(m_language, HostWord::Messages) + QStringLiteral(" (") + QString::number(unread) + QStringLiteral(")"));
+    QFont font = m_inboxButton->font();
+    font.setBold(unread > 0);
+    m_inboxButton->setFont(font);
+}
+
+InboxWindow* ProgramsWindow::Inbox() const
+{
+    return m_inbox.data();
+}
+
+void ProgramsWindow::ShowInbox()
+{
+    if (!m_inbox) {
+        m_inbox = new InboxWindow(this, m_host.Context()->Database, m_host.Options().User, m_language);
+        m_inbox->SetOnRead([this] { UpdateInboxCount(); });
+    }
+    m_inbox->show();
+    m_inbox->raise();
+    m_inbox->activateWindow();
 }
 
 void ProgramsWindow::ShowReports()

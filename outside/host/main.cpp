@@ -49,6 +49,18 @@ int RunInteractive(kvtr::host::HostProgram& host)
     return QApplication::exec();
 }
 
+// A command on the work queue or the inbox: any failure, the database's included, is a refusal.
+template <typename Command>
+int QueueCommand(Command command)
+{
+    try {
+        return command();
+    } catch (const std::exception& error) {
+        std::cerr << "kvtrhost: " << error.what() << "\n";
+        return kvtr::host::ExitRefused;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,6 +98,12 @@ int main(int argc, char** argv)
         switch (options.Mode) {
         case HostMode::Jobs:
             return host->JobsMode(std::cout);
+        case HostMode::Cancel:
+            return QueueCommand([&host] { return host->CancelMode(std::cout, std::cerr); });
+        case HostMode::RunAgain:
+            return QueueCommand([&host] { return host->RunAgainMode(std::cout, std::cerr); });
+        case HostMode::Inbox:
+            return QueueCommand([&host] { return host->InboxMode(std::cout, std::cerr); });
         case HostMode::Script:
             return host->ScriptMode(std::cout, std::cerr);
         case HostMode::Demo:

@@ -54,9 +54,11 @@ std::optional<std::string> ReportFileOf(const std::string& installation, const s
     return path.string();
 }
 
-std::string ReportSummaryOf(const std::string& installation, const std::string& jobId)
+namespace {
+
+// The first line of a summary file, at most 1000 bytes.
+std::string FirstLineOf(const std::optional<std::string>& path)
 {
-    const auto path = ReportFileOf(installation, jobId, ReportFormat::Text);
     if (!path)
         return {};
     std::ifstream in(*path, std::ios::binary);
@@ -65,6 +67,49 @@ std::string ReportSummaryOf(const std::string& installation, const std::string& 
     line.resize(static_cast<std::size_t>(in.gcount()));
     const auto end = line.find_first_of("\r\n");
     return end == std::string::npos ? line : line.substr(0, end);
+}
+
+// True when path, with its links followed, lies below the folder root (not root itself).
+bool LiesUnder(const fs::path& path, const fs::path& root)
+{
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    if (error)
+        return false;
+    const fs::path base = fs::canonical(root, error);
+    if (error)
+        return false;
+    auto r = real.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++r)
+        if (r == real.end() || *r != *b)
+            return false;
+    return r != real.end();
+}
+
+} // namespace
+
+std::string ReportSummaryOf(const std::string& installation, const std::string& jobId)
+{
+    return FirstLineOf(ReportFileOf(installation, jobId, ReportFormat::Text));
+}
+
+std::optional<std::string> RunReportFileOf(const std::string& installation, const std::string& runFolder, ReportFormat format)
+{
+    const fs::path folder(runFolder);
+    if (runFolder.empty() || !folder.is_absolute())
+        return std::nullopt;
+    const fs::path reports(ReportsFolder(installation));
+    const fs::path path = folder / (std::string("report.") + ExtensionOf(format));
+    std::error_code error;
+    // The file is checked as well as the folder: a report file may itself be a link elsewhere.
+    if (!LiesUnder(folder, reports) || !fs::is_regular_file(path, error) || !LiesUnder(path, reports))
+        return std::nullopt;
+    return path.string();
+}
+
+std::string RunReportSummaryOf(const std::string& installation, const std::string& runFolder)
+{
+    return FirstLineOf(RunReportFileOf(installation, runFolder, ReportFormat::Text));
 }
 
 } // namespace kvtr::queuemanager

@@ -1,6 +1,7 @@
 #pragma once
 // Where the report of a job lies: <installation>/Reports/<job identifier>/ with report.html,
-// report.pdf, report.csv and report.txt (a one-line summary).
+// report.pdf, report.csv and report.txt (a one-line summary). That folder holds the newest report;
+// each run of the job keeps its own files in a run folder under <installation>/Reports as well.
 
 #include <optional>
 #include <string>
@@ -28,5 +29,14 @@ std::optional<std::string> ReportFileOf(const std::string& installation, const s
 
 /// The first line of the job's report.txt (at most 1000 bytes), empty when there is none.
 std::string ReportSummaryOf(const std::string& installation, const std::string& jobId);
+
+/// The path of one file of a run's report folder (as the work queue recorded it) when the file
+/// exists as a regular file and both the folder and the file lie inside the installation's
+/// Reports folder once links are followed; none otherwise, so a folder value that names
+/// another place ("/etc", "Reports/../..", a link out of Reports) is never read.
+std::optional<std::string> RunReportFileOf(const std::string& installation, const std::string& runFolder, ReportFormat format);
+
+/// The first line of a run's report.txt (at most 1000 bytes), empty when there is none.
+std::string RunReportSummaryOf(const std::string& installation, const std::string& runFolder);
 
 } // namespace kvtr::queuemanager

@@ -1,6 +1,8 @@
 #include "queuemanager/ReportViewerWindow.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -18,6 +20,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -38,8 +41,10 @@ constexpr qint64 MaxReportBytes = 64 << 20;
 
 enum Words {
     wTitle, wJobs, wJob, wProgram, wState, wSubmitted, wSummary, wPrevious, wNext, wZoomIn, wZoomOut, wPrint,
-    wSavePdf, wSaveHtml, wSaveCsv, wClose, wNoReport, wNoJob, wSaved, wNotSaved, wNoFile, wPrinted, wQueued,
-    wRegistered, wFinished, wPage, wRefresh, wWordCount
+    wSavePdf, wSaveHtml, wSaveCsv, wClose, wNoReport, wNoJob, wSaved, wNotSaved, wNoFile, wPrinted, wPage, wRefresh,
+    wRuns, wNewest, wRunItem, wAtOnce, wRemoved, wNextRun, wWaitingAt, wWaitingNow, wRunningNow, wFailedBecause,
+    wCancelledJob, wRunRemoved, wRunWaiting, wRunRunning, wRunFailed, wRunNoReport, wCancelJob, wRunAgain,
+    wJobCancelled, wRunQueued, wNoRunToRepeat, wWordCount
 };
 
 // Simplified Chinese, Traditional Chinese, English.
@@ -66,11 +71,30 @@ const std::array<std::array<const char16_t*, 3>, wWordCount> WordTable = {{
     {u"无法保存到 %1: %2", u"無法儲存到 %1: %2", u"Cannot save to %1: %2"},
     {u"此报表没有 %1 文件。", u"此報表沒有 %1 檔案。", u"This report has no %1 file."},
     {u"已送往打印机。", u"已送往印表機。", u"Sent to the printer."},
-    {u"排队中", u"排隊中", u"queued"},
-    {u"已登记", u"已登記", u"registered"},
-    {u"已完成", u"已完成", u"finished"},
     {u"第 %1 / %2 页", u"第 %1 / %2 頁", u"Page %1 of %2"},
     {u"刷新", u"重新整理", u"Refresh"},
+    {u"运行:", u"執行:", u"Runs:"},
+    {u"最新报表", u"最新報表", u"Newest report"},
+    {u"第 %1 次  %2  %3", u"第 %1 次  %2  %3", u"Run %1  %2  %3"},
+    {u"立即", u"立即", u"at once"},
+    {u"输出已删除", u"輸出已刪除", u"outputs removed"},
+    {u"下次运行: %1", u"下次執行: %1", u"next run: %1"},
+    {u"工作 %1 排队中, 将于 %2 运行。", u"工作 %1 排隊中, 將於 %2 執行。", u"Work %1 is waiting; it runs at %2."},
+    {u"工作 %1 排队中, 将尽快运行。", u"工作 %1 排隊中, 將盡快執行。", u"Work %1 is waiting; it runs as soon as the server can."},
+    {u"工作 %1 正在运行, 完成后即可查看报表。", u"工作 %1 正在執行, 完成後即可查看報表。", u"Work %1 is running; its report shows when it is done."},
+    {u"工作 %1 失败: %2", u"工作 %1 失敗: %2", u"Work %1 failed: %2"},
+    {u"工作 %1 已取消, 没有报表。", u"工作 %1 已取消, 沒有報表。", u"Work %1 was cancelled; it has no report."},
+    {u"第 %1 次运行的输出已被删除。", u"第 %1 次執行的輸出已被刪除。", u"The outputs of run %1 were removed."},
+    {u"第 %1 次运行排队中, 将于 %2 运行。", u"第 %1 次執行排隊中, 將於 %2 執行。", u"Run %1 is waiting; it runs at %2."},
+    {u"第 %1 次运行正在进行。", u"第 %1 次執行正在進行。", u"Run %1 is running."},
+    {u"第 %1 次运行失败: %2", u"第 %1 次執行失敗: %2", u"Run %1 failed: %2"},
+    {u"第 %1 次运行没有报表 (%2)。", u"第 %1 次執行沒有報表 (%2)。", u"Run %1 has no report (%2)."},
+    {u"取消作业", u"取消作業", u"Cancel job"},
+    {u"再次运行", u"再次執行", u"Run again"},
+    {u"工作 %1 已取消, 不再运行。", u"工作 %1 已取消, 不再執行。", u"Work %1 is cancelled; it runs no more."},
+    {u"工作 %1 的第 %2 次运行已再次排队, 为第 %3 次。", u"工作 %1 的第 %2 次執行已再次排隊, 為第 %3 次。",
+     u"Run %2 of work %1 is queued again as run %3."},
+    {u"没有已结束的运行可以再次运行。", u"沒有已結束的執行可以再次執行。", u"No run of this work has ended, so none can run again."},
 }};
 
 bool Offscreen()
@@ -217,10 +241,27 @@ ReportViewerWindow::ReportViewerWindow(std::string installation, std::string dat
     m_jobs->verticalHeader()->setVisible(false);
     m_jobs->horizontalHeader()->setStretchLastSection(true);
     leftLayout->addWidget(m_jobs);
-    auto* refresh = new QPushButton(Word(wRefresh), left);
-    refresh->setObjectName("Refresh");
-    leftLayout->addWidget(refresh, 0, Qt::AlignLeft);
-    connect(refresh, &QPushButton::clicked, this, [this] { ReloadJobs(); });
+    auto* jobBar = new QHBoxLayout;
+    connect(AddButton(jobBar, "Refresh", Word(wRefresh)), &QPushButton::clicked, this, [this] { ReloadJobs(); });
+    connect(AddButton(jobBar, "CancelJob", Word(wCancelJob)), &QPushButton::clicked, this, [this] { CancelJob(); });
+    jobBar->addStretch();
+    leftLayout->addLayout(jobBar);
+    leftLayout->addWidget(new QLabel(Word(wRuns), left));
+    m_runList = new QComboBox(left);
+    m_runList->setObjectName("Runs");
+    leftLayout->addWidget(m_runList);
+    auto* runBar = new QHBoxLayout;
+    connect(AddButton(runBar, "RunAgain", Word(wRunAgain)), &QPushButton::clicked, this, [this] { RunAgain(); });
+    runBar->addStretch();
+    leftLayout->addLayout(runBar);
+    connect(m_runList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            ShowRun(m_runList->itemData(index).toInt());
+    });
+    m_runList->setEnabled(false);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(RefreshMs);
+    connect(m_timer, &QTimer::timeout, this, [this] { ReloadJobs(); });
 
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
@@ -285,31 +326,156 @@ QPushButton* ReportViewerWindow::Button(const char* name) const
     return findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
+void ReportViewerWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_timer->start();
+}
+
+void ReportViewerWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer->stop();
+}
+
+QString ReportViewerWindow::StateText(const std::string& state) const
+{
+    return Text(demodb::JobStateText(state, m_language));
+}
+
 void ReportViewerWindow::ReloadJobs()
 {
-    m_records.clear();
+    std::vector<demodb::JobRecord> records;
     try {
         const demodb::DemoDatabase db(m_database, demodb::DemoDatabase::Access::ReadOnly);
         for (auto& job : demodb::JobQueue(db).Jobs())
             if (job.Submitter == m_user)
-                m_records.push_back(std::move(job));
+                records.push_back(std::move(job));
+    } catch (const std::exception& error) {
+        // The last list stays in view; the next refresh tries again.
+        m_status->setText(Text(error.what()));
+        return;
+    }
+    std::reverse(records.begin(), records.end()); // newest first
+    m_records = std::move(records);
+    {
+        const QSignalBlocker block(m_jobs);
+        const bool wasEmpty = m_jobs->rowCount() == 0;
+        m_jobs->setRowCount(static_cast<int>(m_records.size()));
+        for (std::size_t i = 0; i < m_records.size(); ++i) {
+            const demodb::JobRecord& job = m_records[i];
+            const QStringList texts{Text(job.JobId), Text(job.Program), StateText(job.State), Text(job.Submitted),
+                                    Text(ReportSummaryOf(m_installation, job.JobId))};
+            for (int c = 0; c < texts.size(); ++c) {
+                QTableWidgetItem* item = m_jobs->item(static_cast<int>(i), c);
+                if (!item)
+                    m_jobs->setItem(static_cast<int>(i), c, new QTableWidgetItem(texts[c]));
+                else if (item->text() != texts[c])
+                    item->setText(texts[c]);
+            }
+        }
+        // Columns fit their contents once; later refreshes keep the widths a person set.
+        if (wasEmpty && !m_records.empty())
+            m_jobs->resizeColumnsToContents();
+    }
+    SelectRow(m_job);
+    if (m_job.empty())
+        return;
+    ReadRuns();
+    FillRuns();
+    // The report in view stays as it is (its page and zoom too) unless the job moved on.
+    if (Progress() != m_progress)
+        ShowRun(m_runNo);
+    else
+        ShowTitle();
+}
+
+void ReportViewerWindow::ReadRuns()
+{
+    m_runs.clear();
+    if (!Record(m_job))
+        return;
+    try {
+        const demodb::DemoDatabase db(m_database, demodb::DemoDatabase::Access::ReadOnly);
+        m_runs = demodb::JobRuns(db).RunsOf(m_job);
     } catch (const std::exception& error) {
         m_status->setText(Text(error.what()));
     }
-    std::reverse(m_records.begin(), m_records.end()); // newest first
-    const QSignalBlocker block(m_jobs);
-    m_jobs->setRowCount(static_cast<int>(m_records.size()));
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        const demodb::JobRecord& job = m_records[i];
-        const QString state = job.State == "queued" ? Word(wQueued) : job.State == "registered" ? Word(wRegistered)
-                            : job.State == "finished" ? Word(wFinished) : Text(job.State);
-        const QStringList texts{Text(job.JobId), Text(job.Program), state, Text(job.Submitted),
-                                Text(ReportSummaryOf(m_installation, job.JobId))};
-        for (int c = 0; c < texts.size(); ++c)
-            m_jobs->setItem(static_cast<int>(i), c, new QTableWidgetItem(texts[c]));
+}
+
+void ReportViewerWindow::FillRuns()
+{
+    if (!Run(m_runNo))
+        m_runNo = 0;
+    const QSignalBlocker block(m_runList);
+    m_runList->clear();
+    m_runList->addItem(Word(wNewest), 0);
+    for (const demodb::JobRun& run : m_runs)
+        m_runList->addItem(RunText(run), run.RunNo);
+    m_runList->setCurrentIndex(m_runList->findData(m_runNo));
+    m_runList->setEnabled(!m_job.empty());
+    // The list opens as wide as its longest run, however narrow the panel is.
+    m_runList->view()->setMinimumWidth(m_runList->view()->sizeHintForColumn(0) + 24);
+}
+
+QString ReportViewerWindow::RunText(const demodb::JobRun& run) const
+{
+    const std::string moment = run.Started.value_or(run.Scheduled);
+    QString state = StateText(run.State);
+    if (run.Removed)
+        state += QStringLiteral(", ") + Word(wRemoved);
+    return Word(wRunItem).arg(QString::number(run.RunNo), moment.empty() ? Word(wAtOnce) : Text(moment), state);
+}
+
+const demodb::JobRecord* ReportViewerWindow::Record(const std::string& jobId) const
+{
+    for (const demodb::JobRecord& job : m_records)
+        if (job.JobId == jobId)
+            return &job;
+    return nullptr;
+}
+
+const demodb::JobRun* ReportViewerWindow::Run(int runNo) const
+{
+    for (const demodb::JobRun& run : m_runs)
+        if (run.RunNo == runNo)
+            return &run;
+    return nullptr;
+}
+
+const demodb::JobRun* ReportViewerWindow::RunToRepeat() const
+{
+    if (m_runNo != 0) {
+        const demodb::JobRun* run = Run(m_runNo);
+        return run && run->State != demodb::RunState::Waiting && run->State != demodb::RunState::Running ? run : nullptr;
     }
-    m_jobs->resizeColumnsToContents();
-    SelectRow(m_job);
+    for (const demodb::JobRun& run : m_runs)
+        if (run.State != demodb::RunState::Waiting && run.State != demodb::RunState::Running)
+            return &run;
+    return nullptr;
+}
+
+std::string ReportViewerWindow::Progress() const
+{
+    const demodb::JobRecord* job = Record(m_job);
+    if (!job)
+        return {};
+    std::string progress = job->State + "|" + std::to_string(job->RunCount) + "|" + job->ReportAt.value_or("") + "|"
+                           + job->NextRun.value_or("-") + "|";
+    for (const demodb::JobRun& run : m_runs)
+        progress += std::to_string(run.RunNo) + ":" + run.State + (run.Removed ? "-" : "") + ";";
+    return progress;
+}
+
+void ReportViewerWindow::ShowTitle()
+{
+    QString title = Word(wJob) + QStringLiteral(" ") + Text(m_job);
+    if (const demodb::JobRecord* job = Record(m_job)) {
+        title += QStringLiteral("  ") + StateText(job->State);
+        if (job->NextRun && job->State == demodb::JobState::Queued)
+            title += QStringLiteral("  ") + Word(wNextRun).arg(job->NextRun->empty() ? Word(wAtOnce) : Text(*job->NextRun));
+    }
+    m_title->setText(title);
 }
 
 void ReportViewerWindow::SelectRow(const std::string& jobId)
@@ -334,22 +500,132 @@ void ReportViewerWindow::Clear(const QString& message)
 bool ReportViewerWindow::ShowJob(const std::string& jobId)
 {
     m_job = jobId;
+    m_runNo = 0;
     SelectRow(jobId);
-    m_title->setText(Word(wJob) + QStringLiteral(" ") + Text(jobId));
-    const auto path = ReportFileOf(m_installation, jobId, ReportFormat::Html);
-    QFile file(path ? Text(*path) : QString());
-    if (!path || !file.open(QIODevice::ReadOnly) || file.size() > MaxReportBytes) {
-        Clear(Word(wNoReport).arg(Text(jobId)));
+    ReadRuns();
+    FillRuns();
+    return ShowRun(0);
+}
+
+bool ReportViewerWindow::ShowRun(int runNo)
+{
+    const demodb::JobRun* run = Run(runNo);
+    m_runNo = run ? runNo : 0;
+    {
+        const QSignalBlocker block(m_runList);
+        m_runList->setCurrentIndex(m_runList->findData(m_runNo));
+    }
+    m_progress = Progress();
+    ShowTitle();
+    if (!run) {
+        if (ShowFile(ReportFileOf(m_installation, m_job, ReportFormat::Html), Text(ReportSummaryOf(m_installation, m_job))))
+            return true;
+        Clear(MissingReportText(m_job));
         return false;
     }
+    const QString number = QString::number(run->RunNo);
+    if (run->Removed) {
+        Clear(Word(wRunRemoved).arg(number));
+        return false;
+    }
+    if (run->Folder && ShowFile(RunReportFileOf(m_installation, *run->Folder, ReportFormat::Html),
+                                Text(RunReportSummaryOf(m_installation, *run->Folder))))
+        return true;
+    if (run->State == demodb::RunState::Waiting)
+        Clear(Word(wRunWaiting).arg(number, run->Scheduled.empty() ? Word(wAtOnce) : Text(run->Scheduled)));
+    else if (run->State == demodb::RunState::Running)
+        Clear(Word(wRunRunning).arg(number));
+    else if (run->State == demodb::RunState::Failed)
+        Clear(Word(wRunFailed).arg(number, Text(run->Error.value_or(std::string()))));
+    else
+        Clear(Word(wRunNoReport).arg(number, StateText(run->State)));
+    return false;
+}
+
+bool ReportViewerWindow::ShowFile(const std::optional<std::string>& path, const QString& summary)
+{
+    QFile file(path ? Text(*path) : QString());
+    if (!path || !file.open(QIODevice::ReadOnly) || file.size() > MaxReportBytes)
+        return false;
     m_document.clear();
     // Pictures that the page names by a relative path are read from the report's folder.
     m_document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath() + QStringLiteral("/")));
     m_document.setHtml(QString::fromUtf8(file.readAll()));
     m_hasReport = true;
-    m_status->setText(Text(ReportSummaryOf(m_installation, jobId)));
+    m_status->setText(summary);
     ShowPage(0);
     return true;
+}
+
+QString ReportViewerWindow::MissingReportText(const std::string& jobId) const
+{
+    const QString id = Text(jobId);
+    const demodb::JobRecord* job = Record(jobId);
+    if (!job)
+        return Word(wNoReport).arg(id);
+    if (job->State == demodb::JobState::Queued) {
+        if (job->NextRun && !job->NextRun->empty())
+            return Word(wWaitingAt).arg(id, Text(*job->NextRun));
+        return Word(wWaitingNow).arg(id);
+    }
+    if (job->State == demodb::JobState::Running)
+        return Word(wRunningNow).arg(id);
+    if (job->State == demodb::JobState::Failed)
+        return Word(wFailedBecause).arg(id, Text(job->Outcome.value_or(std::string())));
+    if (job->State == demodb::JobState::Cancelled)
+        return Word(wCancelledJob).arg(id);
+    return Word(wNoReport).arg(id);
+}
+
+std::optional<std::string> ReportViewerWindow::CurrentFile(ReportFormat format) const
+{
+    if (!m_hasReport)
+        return std::nullopt;
+    if (const demodb::JobRun* run = Run(m_runNo))
+        return run->Folder && !run->Removed ? RunReportFileOf(m_installation, *run->Folder, format) : std::nullopt;
+    return ReportFileOf(m_installation, m_job, format);
+}
+
+bool ReportViewerWindow::CancelJob()
+{
+    if (!Record(m_job)) {
+        m_status->setText(Word(wNoJob));
+        return false;
+    }
+    const std::string jobId = m_job;
+    std::string why;
+    bool cancelled = false;
+    try {
+        const demodb::DemoDatabase db(m_database);
+        cancelled = demodb::JobRuns(db).Cancel(jobId, why);
+    } catch (const std::exception& error) {
+        why = error.what();
+    }
+    ReloadJobs();
+    m_status->setText(cancelled ? Word(wJobCancelled).arg(Text(jobId)) : Text(why));
+    return cancelled;
+}
+
+bool ReportViewerWindow::RunAgain()
+{
+    const demodb::JobRun* run = Record(m_job) ? RunToRepeat() : nullptr;
+    if (!run) {
+        m_status->setText(Record(m_job) ? Word(wNoRunToRepeat) : Word(wNoJob));
+        return false;
+    }
+    const std::string jobId = m_job;
+    const int runNo = run->RunNo;
+    std::string why;
+    std::optional<int> again;
+    try {
+        const demodb::DemoDatabase db(m_database);
+        again = demodb::JobRuns(db).RunAgain(jobId, runNo, why);
+    } catch (const std::exception& error) {
+        why = error.what();
+    }
+    ReloadJobs();
+    m_status->setText(again ? Word(wRunQueued).arg(Text(jobId), QString::number(runNo), QString::number(*again)) : Text(why));
+    return again.has_value();
 }
 
 QString ReportViewerWindow::ReportText() const
@@ -378,6 +654,12 @@ void ReportViewerWindow::UpdateButtons()
     Button("ZoomOut")->setEnabled(m_zoom > MinZoom);
     for (const char* name : {"Print", "SavePdf", "SaveHtml", "SaveCsv"})
         Button(name)->setEnabled(m_hasReport);
+    const demodb::JobRecord* job = Record(m_job);
+    bool waits = job && (job->State == demodb::JobState::Queued || job->State == demodb::JobState::Running);
+    for (const demodb::JobRun& run : m_runs)
+        waits = waits || (job && run.State == demodb::RunState::Waiting);
+    Button("CancelJob")->setEnabled(waits);
+    Button("RunAgain")->setEnabled(job && RunToRepeat());
 }
 
 void ReportViewerWindow::SetZoom(double zoom)
@@ -394,12 +676,13 @@ void ReportViewerWindow::PreviousPage() { ShowPage(m_page - 1); }
 bool ReportViewerWindow::SaveAs(ReportFormat format)
 {
     const QString extension = QString::fromLatin1(ExtensionOf(format));
-    const auto source = m_hasReport ? ReportFileOf(m_installation, m_job, format) : std::nullopt;
+    const auto source = CurrentFile(format);
     if (!source) {
         m_status->setText(Word(wNoFile).arg(extension.toUpper()));
         return false;
     }
-    const QString suggested = QDir::homePath() + QStringLiteral("/") + Text(m_job) + QStringLiteral(".") + extension;
+    const QString name = m_runNo != 0 ? Text(m_job) + QStringLiteral("-") + QString::number(m_runNo) : Text(m_job);
+    const QString suggested = QDir::homePath() + QStringLiteral("/") + name + QStringLiteral(".") + extension;
     QString target = Prompts().SavePath ? Prompts().SavePath(windowTitle(), suggested,
                                                               extension.toUpper() + QStringLiteral(" (*.") + extension + QStringLiteral(")"))
                                         : QString();

@@ -1,25 +1,31 @@
 #pragma once
 // The report viewer of the queue manager: the report of a job as pages (zoom, print, save as
-// PDF, HTML or CSV) beside the list of the user's jobs in the work queue and their states.
+// PDF, HTML or CSV) beside the list of the user's jobs in the work queue and their states. The
+// report of any kept run of the chosen job can be opened; the chosen job can be cancelled and a
+// run of it run again. The list follows the queue while the window is open.
 
 #include "queuemanager/ReportFiles.h"
 
 #include "demodb/DemoDatabase.h"
 #include "demodb/JobQueue.h"
+#include "demodb/JobRuns.h"
 
 #include <QTextDocument>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
 class QTableWidget;
+class QTimer;
 
 namespace kvtr::queuemanager {
 
@@ -40,16 +46,29 @@ ViewerPrompts SetViewerPrompts(ViewerPrompts prompts);
 
 class ReportViewerWindow : public QWidget {
 public:
+    /// How often the open window reads the user's work again.
+    static constexpr int RefreshMs = 2000;
+
     /// A viewer of the reports under installation for userId, listing the user's jobs of the
     /// work queue in database. It is a window of its own that frees itself when closed.
     ReportViewerWindow(std::string installation, std::string database, std::string userId, demodb::Language language);
     ~ReportViewerWindow() override;
 
-    /// Shows the report of a job and selects it in the list; false when the job has no report,
-    /// and a message then stands in the report's place.
+    /// Shows the newest report of a job and selects it in the list; false when the job has no
+    /// report, and a message then stands in the report's place: that the job waits (and when it
+    /// runs), runs, failed (and why) or was cancelled, or that its report cannot be found.
     bool ShowJob(const std::string& jobId);
-    /// Reads the user's jobs again.
+    /// Shows the report of run runNo of the current job (0: its newest report); false when that
+    /// run has no report to show, and a message says why (its outputs were removed, it waits ...).
+    bool ShowRun(int runNo);
+    /// Reads the user's jobs and the current job's runs again, keeping the chosen job, run and
+    /// the report in view (it is read again only when the job changed).
     void ReloadJobs();
+    /// Cancels the current job; false when it cannot be (the status line says why).
+    bool CancelJob();
+    /// Queues the chosen run of the current job again (with its newest report chosen: the newest
+    /// run that ended); false when nothing was queued (the status line says why).
+    bool RunAgain();
 
     void ZoomIn();
     void ZoomOut();
@@ -62,20 +81,46 @@ public:
     bool Print();
 
     const std::string& CurrentJob() const { return m_job; }
+    /// The run whose report is chosen; 0 for the job's newest report.
+    int CurrentRun() const { return m_runNo; }
     /// The report as plain text (empty without a report).
     QString ReportText() const;
     int PageCount() const;
     int CurrentPage() const { return m_page; }
     double Zoom() const { return m_zoom; }
     QTableWidget* Jobs() const { return m_jobs; }
+    /// The current job's newest report, then its runs, newest first.
+    QComboBox* Runs() const { return m_runList; }
     /// The message that stands in the report's place, or the outcome of the last action.
     QLabel* Status() const { return m_status; }
     QPushButton* Button(const char* name) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QPushButton* AddButton(QHBoxLayout* bar, const char* name, const QString& caption);
     QString Word(int id) const;
+    QString StateText(const std::string& state) const;
     void Clear(const QString& message);
+    /// Loads a report page; false when it cannot be read.
+    bool ShowFile(const std::optional<std::string>& path, const QString& summary);
+    /// What stands in the place of a job's missing report.
+    QString MissingReportText(const std::string& jobId) const;
+    QString RunText(const demodb::JobRun& run) const;
+    void ReadRuns();
+    void FillRuns();
+    void ShowTitle();
+    const demodb::JobRecord* Record(const std::string& jobId) const;
+    const demodb::JobRun* Run(int runNo) const;
+    /// The run that "run again" repeats: the chosen one, or with the newest report chosen the
+    /// newest run that ended; nullptr when there is none that ended.
+    const demodb::JobRun* RunToRepeat() const;
+    /// The file of the report in view in a format: of the chosen run, or the job's newest.
+    std::optional<std::string> CurrentFile(ReportFormat format) const;
+    /// What of the current job decides what the viewer shows: its state and its runs.
+    std::string Progress() const;
     void ShowPage(int page);
     void SetZoom(double zoom);
     void SelectRow(const std::string& jobId);
@@ -86,12 +131,17 @@ private:
     std::string m_user;
     demodb::Language m_language;
     std::vector<demodb::JobRecord> m_records; // newest first, as listed
+    std::vector<demodb::JobRun> m_runs;       // of the current job, newest first
     std::string m_job;
+    int m_runNo = 0;
+    std::string m_progress;                   // of the current job when its report was last shown
     bool m_hasReport = false;
     int m_page = 0;
     double m_zoom = 1.0;
     QTextDocument m_document;
     QTableWidget* m_jobs = nullptr;
+    QComboBox* m_runList = nullptr;
+    QTimer* m_timer = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_pageLabel = nullptr;
     QLabel* m_status = nullptr;

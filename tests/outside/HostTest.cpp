@@ -5,10 +5,13 @@
 #include "host/HostProgram.h"
 
 #include "demodb/DemoDatabase.h"
+#include "demodb/Inbox.h"
 #include "demodb/JobQueue.h"
+#include "demodb/JobRuns.h"
 #include "demodb/SchemeTable.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/TIniFile.h"
+#include "support/JobRequests.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -508,6 +511,116 @@ TEST_F(HostTest, KvtrjobsRefusesAFileThatIsNoWorkQueueAndLeavesItAsItIs)
         EXPECT_EQ(ReadText(path), before) << path << " was changed";
     }
     EXPECT_FALSE(std::filesystem::exists(other + "-wal"));
+}
+
+// The work queue of an installation as the queue's runner leaves it: a periodic job that ran once
+// (due while no server ran) and waits for its next run, and a job that failed; and the inbox.
+class HostQueueCommandsTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        ASSERT_EQ(RunHost({"--home", Home.Path(), "--jobs"}).Exit, ExitOk) << "sets the installation up";
+        demodb::DemoDatabase db(Home.File("demo.db"));
+        demodb::JobQueue queue(db);
+        demodb::JobRuns runs(db);
+        Periodic = queue.Add(test::SmallJobRequest(u"DS"), demodb::JobSource::Request);
+        demodb::JobRun run;
+        run.JobId = Periodic;
+        run.RunNo = 1;
+        run.Scheduled = "2025-01-31 08:05:00";
+        run.State = demodb::RunState::Waiting;
+        run.Missed = true;
+        run.Values = R"([["20240501"]])";
+        run.RunId = runs.AddRun(run);
+        runs.Claim(run.RunId, "runner", 0, "2025-02-03 09:00:00");
+        run.State = demodb::RunState::Finished;
+        run.Ended = "2025-02-03 09:00:04";
+        run.Rows = 12;
+        runs.Finish(run);
+        runs.SetJobSchedule(Periodic, "2030-02-28 08:05:00", 1);
+        Failed = queue.Add(test::SmallJobRequest(u"DS"), demodb::JobSource::Request);
+        runs.SetJobState(Failed, "failed");
+        runs.SetJobOutcome(Failed, "no items match the conditions", "2025-02-01 10:00:00");
+        runs.SetJobSchedule(Failed, std::nullopt, 1);
+        demodb::Inbox inbox(db);
+        Older = inbox.Add("DS", Periodic, 1, "Report ready", "12 rows\nin the report viewer", "2025-02-03 09:00:05");
+        Newer = inbox.Add("DS", Failed, 1, "Work failed", "no items match the conditions", "2025-02-01 10:00:02");
+        Others = inbox.Add("LIN01", Periodic, 1, "For LIN01 only", "", "2025-02-03 09:00:05");
+    }
+
+    std::string Periodic, Failed;
+    long long Older = 0, Newer = 0, Others = 0;
+};
+
+TEST_F(HostQueueCommandsTest, JobsListsStateNextRunFailureAndRuns)
+{
+    const HostRun list = RunHost({"--home", Home.Path(), "--jobs"});
+    ASSERT_EQ(list.Exit, ExitOk) << list.Err;
+    const std::string& out = list.Out;
+    const std::size_t periodic = out.find(Periodic + "  waiting");
+    const std::size_t failed = out.find(Failed + "  failed");
+    ASSERT_NE(periodic, std::string::npos) << out;
+    ASSERT_NE(failed, std::string::npos) << out;
+    const std::string periodicPart = out.substr(periodic, failed - periodic);
+    EXPECT_NE(periodicPart.find("2030-02-28 08:05:00"), std::string::npos) << out;
+    EXPECT_NE(periodicPart.find("1     2025-01-31 08:05:00  2025-02-03 09:00:00  2025-02-03 09:00:04  finished    12     missed"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("failed: no items match the conditions", failed), std::string::npos) << out;
+}
+
+TEST_F(HostQueueCommandsTest, CancelRunAgainAndInboxAnswerWithALineAndTheirExitCode)
+{
+    const std::string older = std::to_string(Older), others = std::to_string(Others);
+    struct Case { std::vector<std::string> args; int exit; std::string out; std::string err; };
+    const Case cases[] = {
+        {{"--run-again", Periodic, "1"}, 0, "Run 1 of job " + Periodic + " is queued again as run 2", ""},
+        {{"--run-again", Periodic, "9"}, 1, "", "job " + Periodic + " has no run 9"},
+        {{"--run-again", Periodic, "one"}, 1, "", "--run-again takes a number"},
+        {{"--cancel", Periodic}, 0, "Job " + Periodic + " is cancelled", ""},
+        {{"--cancel", Periodic}, 1, "", "only a waiting or repeating job can be cancelled"},
+        {{"--cancel", Failed}, 1, "", "only a waiting or repeating job can be cancelled"},
+        {{"--cancel", "J9999999"}, 1, "", "there is no job J9999999"},
+        {{"--inbox"}, 0, "2 unread", ""},
+        {{"--inbox", "--read", older}, 0, "Message " + older + " is marked read", ""},
+        {{"--inbox", "--read", others}, 1, "", "DS has no message " + others},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--home", Home.Path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostRun run = RunHost(args);
+        EXPECT_EQ(run.Exit, c.exit) << c.args[0] << "\n" << run.Out << run.Err;
+        EXPECT_NE(run.Out.find(c.out), std::string::npos) << c.args[0] << "\n" << run.Out;
+        EXPECT_NE(run.Err.find(c.err), std::string::npos) << c.args[0] << "\n" << run.Err;
+    }
+
+    demodb::DemoDatabase db(Home.File("demo.db"));
+    EXPECT_EQ(demodb::JobQueue(db).Find(Periodic)->State, "cancelled");
+    EXPECT_EQ(demodb::JobQueue(db).Find(Failed)->State, "failed");
+    const auto runs = demodb::JobRuns(db).RunsOf(Periodic);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs.front().RunNo, 2);
+    EXPECT_EQ(runs.front().State, "cancelled") << "the cancel dropped the waiting run again";
+    EXPECT_EQ(runs.front().Values, runs.back().Values);
+    demodb::Inbox inbox(db);
+    EXPECT_EQ(inbox.UnreadCount("DS"), 1) << "listing the inbox marked nothing read";
+    EXPECT_EQ(inbox.UnreadCount("LIN01"), 1);
+}
+
+TEST_F(HostQueueCommandsTest, InboxListsTheUsersMessagesNewestFirst)
+{
+    const HostRun run = RunHost({"--home", Home.Path(), "--inbox"});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err;
+    const std::size_t newer = run.Out.find("#" + std::to_string(Newer) + "  2025-02-01 10:00:02  unread  " + Failed + " run 1  Work failed\n"
+                                           "    no items match the conditions\n");
+    const std::size_t older = run.Out.find("#" + std::to_string(Older) + "  2025-02-03 09:00:05  unread  " + Periodic + " run 1  Report ready\n"
+                                           "    12 rows\n    in the report viewer\n");
+    ASSERT_NE(newer, std::string::npos) << run.Out;
+    ASSERT_NE(older, std::string::npos) << run.Out;
+    EXPECT_LT(newer, older);
+    EXPECT_EQ(run.Out.find("For LIN01 only"), std::string::npos) << run.Out;
+    const HostRun lin = RunHost({"--home", Home.Path(), "--user", "LIN01", "--inbox"});
+    EXPECT_NE(lin.Out.find("For LIN01 only"), std::string::npos) << lin.Out;
 }
 
 } // namespace

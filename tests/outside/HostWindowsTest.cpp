@@ -1,8 +1,10 @@
 // The host's own windows: the lookup window, the date picker, the work queue and the list of
-// programs read in the interface language and show what a person needs to read.
+// programs read in the interface language and show what a person needs to read; the work queue
+// window cancels a job and runs a run again, and the inbox shows the user's messages.
 
 #include "host/HostProgram.h"
 #include "host/HostText.h"
+#include "host/InboxWindow.h"
 #include "host/JobConditions.h"
 #include "host/JobQueueWindow.h"
 #include "host/ProgramsWindow.h"
@@ -12,7 +14,9 @@
 
 #include "queuemanager/ReportViewerWindow.h"
 
+#include "demodb/Inbox.h"
 #include "demodb/JobQueue.h"
+#include "demodb/JobRuns.h"
 
 #include "platform/controls/TButton.h"
 #include "platform/controls/TListColumn.h"
@@ -28,12 +32,16 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThread>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <sstream>
 
 using namespace kvtr;
@@ -77,6 +85,52 @@ Variant Request()
     values[3] = "N";
     values[4] = "";
     return VarArrayOf({env, texts, values});
+}
+
+// A run that ended in state, with its moments.
+demodb::JobRun EndedRun(const std::string& job, int runNo, const char* scheduled, const char* started, const char* ended, const char* state)
+{
+    demodb::JobRun run;
+    run.JobId = job;
+    run.RunNo = runNo;
+    run.Scheduled = scheduled;
+    run.Started = started;
+    run.Ended = ended;
+    run.State = state;
+    return run;
+}
+
+// Records a run as the queue's runner does: added waiting, then claimed and ended as run says.
+long long RecordRun(const demodb::DemoDatabase& db, demodb::JobRun run)
+{
+    demodb::JobRuns runs(db);
+    demodb::JobRun added = run;
+    added.State = demodb::RunState::Waiting;
+    run.RunId = runs.AddRun(added);
+    runs.Claim(run.RunId, "runner", 0, run.Started.value_or(run.Scheduled));
+    runs.Finish(run);
+    return run.RunId;
+}
+
+// Lets the event loop run (the windows' timers) until done() holds or the time is up.
+template <typename Condition>
+bool WaitFor(Condition done, int ms = 6000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return done();
+}
+
+int RowOf(const QTableWidget* table, const std::string& text)
+{
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 0) && table->item(row, 0)->text() == QString::fromStdString(text))
+            return row;
+    return -1;
 }
 
 } // namespace
@@ -270,4 +324,189 @@ TEST_F(HostWindowsTest, ReportViewerOpensFromTheProgramsWindowAndTheCommandLine)
     printing.ViewerJob = "J9999999";
     EXPECT_EQ(HostProgram(printing).ViewerMode(missing), ExitNoJob);
     EXPECT_NE(missing.str().find("cannot be found"), std::string::npos);
+    // Work that has not run yet says when it runs.
+    demodb::JobRuns(host.Context()->Database).SetJobSchedule(job, "2030-01-02 08:00:00", 0);
+    std::filesystem::remove_all(host.Installation().Folder() + "/Reports/" + job);
+    std::ostringstream waiting;
+    printing.ViewerJob = job;
+    EXPECT_EQ(HostProgram(printing).ViewerMode(waiting), ExitNoJob);
+    EXPECT_NE(waiting.str().find(job + " is waiting; it runs at 2030-01-02 08:00:00"), std::string::npos) << waiting.str();
+}
+
+// A periodic job that ran twice (the first run missed while no server ran, the second failed) and
+// a job that failed, as the queue's runner leaves them.
+class WorkQueueRunsTest : public HostWindowsTest {
+protected:
+    void SetUp() override
+    {
+        HostWindowsTest::SetUp();
+        const demodb::DemoDatabase& db = Context->Database;
+        Periodic = demodb::JobQueue(db).Add(Request(), demodb::JobSource::Request);
+        demodb::JobRun first = EndedRun(Periodic, 1, "2025-01-31 08:05:00", "2025-02-03 09:00:00", "2025-02-03 09:00:04", "finished");
+        first.Missed = true;
+        first.Rows = 12;
+        FirstRun = RecordRun(db, first);
+        demodb::JobRun second = EndedRun(Periodic, 2, "2025-02-28 08:05:00", "2025-02-28 08:05:01", "2025-02-28 08:05:02", "failed");
+        second.Error = "the generator stopped";
+        RecordRun(db, second);
+        demodb::JobRuns(db).SetJobSchedule(Periodic, "2025-03-31 08:05:00", 2);
+        Failed = demodb::JobQueue(db).Add(Request(), demodb::JobSource::Request);
+        demodb::JobRun failed = EndedRun(Failed, 1, "", "2025-02-01 10:00:00", "2025-02-01 10:00:01", "failed");
+        failed.Error = "no items match the conditions";
+        RecordRun(db, failed);
+        demodb::JobRuns(db).SetJobState(Failed, "failed");
+        demodb::JobRuns(db).SetJobOutcome(Failed, "no items match the conditions", "2025-02-01 10:00:01");
+        demodb::JobRuns(db).SetJobSchedule(Failed, std::nullopt, 1);
+    }
+
+    std::string Periodic, Failed;
+    long long FirstRun = 0;
+};
+
+TEST_F(WorkQueueRunsTest, TheWindowShowsStateNextRunFailureAndTheRunsOfTheChosenJob)
+{
+    struct LanguageCase { demodb::Language language; const char16_t* waiting; const char16_t* failed; const char16_t* cancel; const char16_t* again; };
+    const LanguageCase cases[] = {
+        {demodb::Language::Chs, u"排队中", u"失败", u"取消作业", u"再次运行"},
+        {demodb::Language::Cht, u"排隊中", u"失敗", u"取消作業", u"再次執行"},
+        {demodb::Language::Eng, u"waiting", u"failed", u"Cancel job", u"Run again"},
+    };
+    for (const auto& c : cases) {
+        JobQueueWindow window(nullptr, Context->Database, c.language);
+        QTableWidget* jobs = window.Jobs();
+        ASSERT_EQ(jobs->rowCount(), 2);
+        const int failed = RowOf(jobs, Failed);
+        const int periodic = RowOf(jobs, Periodic);
+        EXPECT_EQ(failed, 0) << "newest first";
+        EXPECT_EQ(jobs->item(failed, 2)->text(), U(c.failed));
+        EXPECT_EQ(jobs->item(failed, 8)->text(), QStringLiteral("no items match the conditions"));
+        EXPECT_EQ(jobs->item(failed, 7)->text(), QString()) << "a failed job runs no more";
+        EXPECT_EQ(jobs->item(periodic, 2)->text(), U(c.waiting));
+        EXPECT_EQ(jobs->item(periodic, 7)->text(), QStringLiteral("2025-03-31 08:05:00"));
+        EXPECT_EQ(jobs->item(periodic, 8)->text(), QString());
+        EXPECT_EQ(window.CancelButton()->text(), U(c.cancel));
+        EXPECT_EQ(window.RunAgainButton()->text(), U(c.again));
+    }
+
+    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs);
+    EXPECT_FALSE(window.CancelButton()->isEnabled()) << "the failed job is chosen first";
+    window.Jobs()->setCurrentCell(RowOf(window.Jobs(), Periodic), 0);
+    QTableWidget* runs = window.Runs();
+    ASSERT_EQ(runs->rowCount(), 2);
+    const struct { int row; const char* run; const char* scheduled; const char16_t* state; const char* rows; const char16_t* note; } expected[] = {
+        {0, "2", "2025-02-28 08:05:00", u"失败", "", u"the generator stopped"},
+        {1, "1", "2025-01-31 08:05:00", u"已完成", "12", u"错过 (到期时服务器未运行)"},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(runs->item(e.row, 0)->text(), QString::fromLatin1(e.run));
+        EXPECT_EQ(runs->item(e.row, 1)->text(), QString::fromLatin1(e.scheduled));
+        EXPECT_EQ(runs->item(e.row, 4)->text(), U(e.state));
+        EXPECT_EQ(runs->item(e.row, 5)->text(), QString::fromLatin1(e.rows));
+        EXPECT_EQ(runs->item(e.row, 6)->text(), U(e.note));
+    }
+    EXPECT_EQ(runs->item(1, 2)->text(), QStringLiteral("2025-02-03 09:00:00"));
+    EXPECT_EQ(runs->item(1, 3)->text(), QStringLiteral("2025-02-03 09:00:04"));
+    EXPECT_EQ(window.Conditions()->rowCount(), 4) << "the conditions of the chosen job stay below";
+    EXPECT_TRUE(window.CancelButton()->isEnabled());
+    EXPECT_FALSE(window.RunAgainButton()->isEnabled()) << "no run is chosen yet";
+}
+
+TEST_F(WorkQueueRunsTest, CancelStopsTheChosenJobAndRunAgainQueuesTheChosenRunOnceMore)
+{
+    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs);
+    window.Jobs()->setCurrentCell(RowOf(window.Jobs(), Periodic), 0);
+    window.Runs()->setCurrentCell(1, 0); // run 1
+    ASSERT_TRUE(window.RunAgainButton()->isEnabled());
+    window.RunAgainButton()->click();
+
+    const auto runs = demodb::JobRuns(Context->Database).RunsOf(Periodic);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs.front().RunNo, 3);
+    EXPECT_EQ(runs.front().State, "waiting");
+    EXPECT_EQ(runs.front().RerunOf, FirstRun);
+    ASSERT_EQ(window.Runs()->rowCount(), 3);
+    EXPECT_EQ(window.Runs()->item(0, 4)->text(), U(u"排队中"));
+    EXPECT_EQ(window.Runs()->item(0, 6)->text(), U(u"再次运行第 1 次"));
+    EXPECT_EQ(window.Runs()->currentRow(), 2) << "run 1 stays chosen";
+    EXPECT_TRUE(window.Status()->text().contains(U(u"为第 3 次"))) << window.Status()->text().toStdString();
+
+    window.CancelButton()->click();
+    const auto job = demodb::JobQueue(Context->Database).Find(Periodic);
+    EXPECT_EQ(job->State, "cancelled");
+    EXPECT_FALSE(job->NextRun.has_value());
+    EXPECT_EQ(demodb::JobRuns(Context->Database).RunsOf(Periodic).front().State, "cancelled") << "its waiting run is dropped";
+    const int row = RowOf(window.Jobs(), Periodic);
+    EXPECT_EQ(window.Jobs()->currentRow(), row);
+    EXPECT_EQ(window.Jobs()->item(row, 2)->text(), U(u"已取消"));
+    EXPECT_EQ(window.Jobs()->item(row, 7)->text(), QString());
+    EXPECT_FALSE(window.CancelButton()->isEnabled());
+    EXPECT_TRUE(window.Status()->text().contains(QString::fromStdString(Periodic)));
+}
+
+TEST_F(WorkQueueRunsTest, TheOpenWindowFollowsTheQueueAndKeepsTheChosenJobAndRun)
+{
+    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs);
+    window.show();
+    window.Jobs()->setCurrentCell(RowOf(window.Jobs(), Periodic), 0);
+    window.Runs()->setCurrentCell(0, 0); // run 2
+    // The runner starts run 3 and another job arrives while the window is open.
+    demodb::JobRun third = EndedRun(Periodic, 3, "2025-03-31 08:05:00", "2025-03-31 08:05:00", "2025-03-31 08:05:03", "finished");
+    third.Rows = 7;
+    RecordRun(Context->Database, third);
+    const std::string later = demodb::JobQueue(Context->Database).Add(Request(), demodb::JobSource::Request);
+    ASSERT_TRUE(WaitFor([&] { return window.Jobs()->rowCount() == 3 && window.Runs()->rowCount() == 3; }));
+    EXPECT_EQ(RowOf(window.Jobs(), later), 0);
+    EXPECT_EQ(window.Jobs()->currentRow(), RowOf(window.Jobs(), Periodic));
+    EXPECT_EQ(window.Runs()->item(0, 5)->text(), QStringLiteral("7"));
+    EXPECT_EQ(window.Runs()->currentRow(), 1) << "run 2 stays chosen";
+    window.close();
+}
+
+TEST_F(HostWindowsTest, TheProgramsWindowCountsUnreadMessagesAndOpeningOneMarksItRead)
+{
+    HostOptions options;
+    options.Home = Folder.File("home");
+    options.LibraryFolder = KVTR_HOST_BIN_DIR;
+    HostProgram host(options);
+    demodb::Inbox inbox(host.Context()->Database);
+    inbox.Add("DS", "J0000001", 1, "Report J0000001 is ready", "12 rows\nSee the report viewer.", "2025-02-01 08:00:00");
+    const long long second = inbox.Add("DS", "J0000002", std::nullopt, "J0000002 failed", "no items match", "2025-02-02 08:00:00");
+    inbox.Add("DS", "J0000003", 2, "Report J0000003 is ready", "3 rows", "2025-02-03 08:00:00");
+    inbox.Add("LIN01", "J0000004", 1, "Not for DS", "", "2025-02-04 08:00:00");
+
+    ProgramsWindow window(host);
+    EXPECT_EQ(window.InboxButton()->text(), U(u"消息 (3)"));
+    window.InboxButton()->click();
+    InboxWindow* messages = window.Inbox();
+    ASSERT_NE(messages, nullptr);
+    EXPECT_TRUE(messages->isVisible());
+    QTableWidget* list = messages->Messages();
+    ASSERT_EQ(list->rowCount(), 3) << "only the user's messages";
+    const struct { int row; const char* title; const char* time; } rows[] = {
+        {0, "Report J0000003 is ready", "2025-02-03 08:00:00"},
+        {1, "J0000002 failed", "2025-02-02 08:00:00"},
+        {2, "Report J0000001 is ready", "2025-02-01 08:00:00"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(list->item(r.row, 0)->text(), U(u"未读"));
+        EXPECT_EQ(list->item(r.row, 1)->text(), QString::fromLatin1(r.time));
+        EXPECT_EQ(list->item(r.row, 2)->text(), QString::fromLatin1(r.title));
+    }
+    EXPECT_EQ(inbox.UnreadCount("DS"), 3) << "opening the list marks nothing read";
+
+    list->setCurrentCell(1, 0);
+    EXPECT_EQ(messages->Body()->toPlainText(), QStringLiteral("no items match"));
+    EXPECT_TRUE(messages->Heading()->text().contains(QStringLiteral("J0000002 failed")));
+    EXPECT_EQ(list->item(1, 0)->text(), U(u"已读"));
+    EXPECT_EQ(inbox.UnreadCount("DS"), 2);
+    EXPECT_EQ(window.InboxButton()->text(), U(u"消息 (2)"));
+
+    // A message that arrives later shows in the list and in the count; the open one stays open.
+    inbox.Add("DS", "J0000005", 1, "Report J0000005 is ready", "", "2025-02-05 08:00:00");
+    ASSERT_TRUE(WaitFor([&] { return list->rowCount() == 4 && window.InboxButton()->text() == U(u"消息 (3)"); }))
+        << list->rowCount() << " " << window.InboxButton()->text().toStdString();
+    ASSERT_GE(list->currentRow(), 0);
+    EXPECT_EQ(list->item(list->currentRow(), 2)->text(), QStringLiteral("J0000002 failed"));
+    EXPECT_EQ(inbox.MessagesOf("DS")[2].MessageId, second);
+    messages->close();
 }

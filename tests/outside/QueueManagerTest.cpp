@@ -1,11 +1,13 @@
 // The queue manager: OpenReport opens the report viewer on a job's report, the viewer lists the
-// user's work, pages and zooms the report, prints it and saves copies of its files.
+// user's work and where each stands, pages and zooms the report, prints it and saves copies of
+// its files, opens the reports of past runs, cancels work and runs a run again.
 
 #include "queuemanager/ReportViewerWindow.h"
 #include "queuemanager/TQueueManager.h"
 
 #include "demodb/Installation.h"
 #include "demodb/JobQueue.h"
+#include "demodb/JobRuns.h"
 
 #include "platform/runtime/DateTime.h"
 
@@ -17,12 +19,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -35,6 +42,45 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A run that ended in state, with its folder of report files (none: it made none).
+demodb::JobRun EndedRun(const std::string& job, int runNo, const char* state, std::optional<std::string> folder = std::nullopt)
+{
+    demodb::JobRun run;
+    run.JobId = job;
+    run.RunNo = runNo;
+    run.Scheduled = "2025-01-31 08:05:00";
+    run.Started = "2025-01-31 08:05:01";
+    run.Ended = "2025-01-31 08:05:09";
+    run.State = state;
+    run.Folder = std::move(folder);
+    return run;
+}
+
+// Records a run as the queue's runner does: added waiting, then claimed and ended as run says.
+long long RecordRun(const demodb::DemoDatabase& db, demodb::JobRun run)
+{
+    demodb::JobRuns runs(db);
+    demodb::JobRun added = run;
+    added.State = demodb::RunState::Waiting;
+    run.RunId = runs.AddRun(added);
+    runs.Claim(run.RunId, "runner", 0, *run.Started);
+    runs.Finish(run);
+    return run.RunId;
+}
+
+// Lets the event loop run (the viewer's timer) until done() holds or the time is up.
+template <typename Condition>
+bool WaitFor(Condition done, int ms = 6000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return done();
 }
 
 // The argument the report form hands to OpenReport.
@@ -63,9 +109,13 @@ protected:
 
     void TearDown() override
     {
+        // Collected first: deleting a viewer deletes the windows it owns (its list's popup).
+        std::vector<QPointer<QWidget>> viewers;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->objectName() == QLatin1String("ReportViewer"))
-                delete widget;
+                viewers.emplace_back(widget);
+        for (const QPointer<QWidget>& viewer : viewers)
+            delete viewer.data();
         SetViewerPrompts(Saved);
     }
 
@@ -85,6 +135,25 @@ protected:
     std::unique_ptr<ReportViewerWindow> Viewer(const std::string& user = "DS")
     {
         return std::make_unique<ReportViewerWindow>(Home.Folder(), Home.DatabasePath(), user, demodb::Language::Chs);
+    }
+
+    std::string AddJob(const char16_t* user = u"DS")
+    {
+        demodb::DemoDatabase db(Home.DatabasePath());
+        return demodb::JobQueue(db).Add(test::SmallJobRequest(user), demodb::JobSource::Request);
+    }
+
+    static int RowOf(const QTableWidget* table, const std::string& jobId)
+    {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0)->text() == QString::fromStdString(jobId))
+                return row;
+        return -1;
+    }
+
+    static void ChooseRun(ReportViewerWindow& viewer, int runNo)
+    {
+        viewer.Runs()->setCurrentIndex(viewer.Runs()->findData(runNo));
     }
 
     static std::vector<ReportViewerWindow*> OpenViewers()
@@ -289,6 +358,212 @@ TEST_F(QueueManagerTest, PrintingSendsEveryPageToThePrinterChosen)
     // Cancelling the printer's set-up prints nothing.
     SetViewerPrompts({{}, [](QPrinter&, QWidget*) { return false; }});
     EXPECT_FALSE(viewer->Print());
+}
+
+
+
+QString U(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+TEST_F(QueueManagerTest, ARunsReportFileIsReadOnlyFromInsideTheReportsFolder)
+{
+    const std::string reports = Home.Folder() + "/Reports";
+    Folder.Write("home/Reports/runs/J1/1/report.html", "inside");
+    Folder.Write("home/Reports/report.html", "the folder itself");
+    Folder.Write("outside/report.html", "secret");
+    std::filesystem::create_directories(reports + "/runs/J1/2");
+    std::filesystem::create_directory_symlink(Folder.File("outside"), reports + "/runs/link");
+    std::filesystem::create_symlink(Folder.File("outside/report.html"), reports + "/runs/J1/2/report.html");
+    struct Case { const char* what; std::string folder; bool found; };
+    const Case cases[] = {
+        {"a run folder", reports + "/runs/J1/1", true},
+        {"a folder elsewhere", Folder.File("outside"), false},
+        {"a way out by ..", reports + "/runs/J1/1/../../../../outside", false},
+        {"a link out of the folder", reports + "/runs/link", false},
+        {"a report file that links out", reports + "/runs/J1/2", false},
+        {"a relative folder", "Reports/runs/J1/1", false},
+        {"the reports folder itself", reports, false},
+        {"no folder", "", false},
+        {"a run folder without files", reports + "/runs/J1/9", false},
+    };
+    for (const Case& c : cases) {
+        const auto path = RunReportFileOf(Home.Folder(), c.folder, ReportFormat::Html);
+        EXPECT_EQ(path.has_value(), c.found) << c.what;
+        if (path) {
+            EXPECT_EQ(ReadFile(*path), "inside") << c.what;
+        }
+    }
+}
+
+TEST_F(QueueManagerTest, WorkWithoutItsReportSaysWhereItStands)
+{
+    using Setting = std::function<void(const demodb::DemoDatabase&, const std::string&)>;
+    struct Case { const char* what; Setting set; const char16_t* state; std::vector<QString> says; };
+    const Case cases[] = {
+        {"waits for its set time", [](const auto& db, const auto& job) { demodb::JobRuns(db).SetJobSchedule(job, "2030-01-02 08:00:00", 0); },
+         u"排队中", {U(u"排队中"), QStringLiteral("2030-01-02 08:00:00")}},
+        {"waits to run at once", [](const auto&, const auto&) {}, u"排队中", {U(u"排队中"), U(u"尽快")}},
+        {"runs", [](const auto& db, const auto& job) { demodb::JobRuns(db).SetJobState(job, "running"); }, u"运行中", {U(u"正在运行")}},
+        {"failed", [](const auto& db, const auto& job) {
+             demodb::JobRuns(db).SetJobState(job, "failed");
+             demodb::JobRuns(db).SetJobOutcome(job, "no items match the conditions", "2025-02-01 10:00:00");
+         }, u"失败", {U(u"失败"), QStringLiteral("no items match the conditions")}},
+        {"cancelled", [](const auto& db, const auto& job) { std::string why; demodb::JobRuns(db).Cancel(job, why); },
+         u"已取消", {U(u"已取消")}},
+    };
+    for (const Case& c : cases) {
+        const std::string job = AddJob();
+        c.set(demodb::DemoDatabase(Home.DatabasePath()), job);
+        auto viewer = Viewer();
+        const int row = RowOf(viewer->Jobs(), job);
+        ASSERT_GE(row, 0) << c.what;
+        EXPECT_EQ(viewer->Jobs()->item(row, 2)->text(), U(c.state)) << c.what;
+        viewer->Jobs()->setCurrentCell(row, 0);
+        EXPECT_EQ(viewer->CurrentJob(), job) << c.what;
+        EXPECT_TRUE(viewer->ReportText().isEmpty()) << c.what;
+        const QString status = viewer->Status()->text();
+        EXPECT_TRUE(status.contains(QString::fromStdString(job))) << c.what << ": " << status.toStdString();
+        for (const QString& text : c.says)
+            EXPECT_TRUE(status.contains(text)) << c.what << ": " << status.toStdString();
+        EXPECT_FALSE(status.contains(U(u"找不到"))) << c.what << ": " << status.toStdString();
+    }
+}
+
+TEST_F(QueueManagerTest, ThePastRunsOfTheChosenWorkOpenTheirKeptReports)
+{
+    const std::string job = AddJob();
+    const std::string runs = Home.Folder() + "/Reports/runs/" + job;
+    const struct { int run; const char* title; int rows; } kept[] = {{1, "Run one", 4}, {2, "Run two", 6}};
+    for (const auto& k : kept) {
+        const std::string folder = "home/Reports/runs/" + job + "/" + std::to_string(k.run);
+        Folder.Write(folder + "/report.html", std::string("<html><body><h1>") + k.title + "</h1></body></html>");
+        Folder.Write(folder + "/report.txt", std::string(k.title) + ": " + std::to_string(k.rows) + " rows\n");
+        Folder.Write(folder + "/report.csv", std::string(k.title) + "\r\n");
+    }
+    Folder.Write("outside/report.html", "<html><body><h1>Secret</h1></body></html>");
+    // The job's own folder is the newest run's, as the runner links it.
+    std::filesystem::create_directory_symlink(runs + "/2", Home.Folder() + "/Reports/" + job);
+    {
+        demodb::DemoDatabase db(Home.DatabasePath());
+        RecordRun(db, EndedRun(job, 1, "finished", runs + "/1"));
+        RecordRun(db, EndedRun(job, 2, "finished", runs + "/2"));
+        demodb::JobRuns(db).MarkRemoved(RecordRun(db, EndedRun(job, 3, "finished", runs + "/3")));
+        RecordRun(db, EndedRun(job, 4, "finished", Folder.File("outside")));
+        demodb::JobRun failed = EndedRun(job, 5, "failed");
+        failed.Error = "the generator stopped";
+        RecordRun(db, failed);
+    }
+
+    auto viewer = Viewer();
+    viewer->Jobs()->setCurrentCell(RowOf(viewer->Jobs(), job), 0);
+    EXPECT_TRUE(viewer->ReportText().contains(QStringLiteral("Run two"))) << "the newest report first";
+    ASSERT_EQ(viewer->Runs()->count(), 6);
+    EXPECT_EQ(viewer->Runs()->itemData(1).toInt(), 5) << "newest run first";
+    EXPECT_TRUE(viewer->Runs()->itemText(5).contains(U(u"第 1 次"))) << viewer->Runs()->itemText(5).toStdString();
+    EXPECT_TRUE(viewer->Runs()->itemText(3).contains(U(u"输出已删除"))) << viewer->Runs()->itemText(3).toStdString();
+
+    struct Case { int run; const char* report; QString status; };
+    const Case cases[] = {
+        {1, "Run one", QStringLiteral("Run one: 4 rows")},
+        {2, "Run two", QStringLiteral("Run two: 6 rows")},
+        {3, nullptr, U(u"第 3 次运行的输出已被删除")},
+        {4, nullptr, U(u"第 4 次运行没有报表")}, // its folder is not under Reports: never read
+        {5, nullptr, U(u"第 5 次运行失败: the generator stopped")},
+    };
+    for (const Case& c : cases) {
+        ChooseRun(*viewer, c.run);
+        EXPECT_EQ(viewer->CurrentRun(), c.run);
+        if (c.report) {
+            EXPECT_TRUE(viewer->ReportText().contains(QString::fromLatin1(c.report))) << c.run;
+        } else {
+            EXPECT_TRUE(viewer->ReportText().isEmpty()) << c.run << ": " << viewer->ReportText().toStdString();
+        }
+        EXPECT_TRUE(viewer->Status()->text().contains(c.status)) << c.run << ": " << viewer->Status()->text().toStdString();
+    }
+
+    // Saving copies the file of the run in view.
+    ChooseRun(*viewer, 1);
+    SetViewerPrompts({[this](const QString&, const QString&, const QString&) { return QString::fromStdString(Folder.File("run.csv")); }, {}});
+    EXPECT_TRUE(viewer->SaveAs(ReportFormat::Csv));
+    EXPECT_EQ(ReadFile(Folder.File("run.csv")), "Run one\r\n");
+}
+
+TEST_F(QueueManagerTest, CancelAndRunAgainActOnTheChosenWorkOfTheUser)
+{
+    const std::string job = AddJob();
+    long long first = 0;
+    {
+        demodb::DemoDatabase db(Home.DatabasePath());
+        first = RecordRun(db, EndedRun(job, 1, "finished"));
+        demodb::JobRuns(db).SetJobSchedule(job, "2030-01-31 08:05:00", 1);
+    }
+    auto viewer = Viewer();
+    viewer->Jobs()->setCurrentCell(RowOf(viewer->Jobs(), job), 0);
+    EXPECT_TRUE(viewer->Status()->text().contains(QStringLiteral("2030-01-31 08:05:00"))) << viewer->Status()->text().toStdString();
+    ChooseRun(*viewer, 1);
+    ASSERT_TRUE(viewer->Button("RunAgain")->isEnabled());
+    viewer->Button("RunAgain")->click();
+    {
+        demodb::DemoDatabase db(Home.DatabasePath());
+        const auto runs = demodb::JobRuns(db).RunsOf(job);
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs.front().State, "waiting");
+        EXPECT_EQ(runs.front().RerunOf, first);
+    }
+    EXPECT_EQ(viewer->Runs()->count(), 3);
+    EXPECT_EQ(viewer->CurrentRun(), 1) << "the chosen run stays chosen";
+    EXPECT_TRUE(viewer->Status()->text().contains(U(u"为第 2 次"))) << viewer->Status()->text().toStdString();
+
+    ASSERT_TRUE(viewer->Button("CancelJob")->isEnabled());
+    viewer->Button("CancelJob")->click();
+    {
+        demodb::DemoDatabase db(Home.DatabasePath());
+        EXPECT_EQ(demodb::JobQueue(db).Find(job)->State, "cancelled");
+        EXPECT_EQ(demodb::JobRuns(db).RunsOf(job).front().State, "cancelled");
+    }
+    EXPECT_EQ(viewer->Jobs()->item(RowOf(viewer->Jobs(), job), 2)->text(), U(u"已取消"));
+    EXPECT_TRUE(viewer->Status()->text().contains(U(u"已取消"))) << viewer->Status()->text().toStdString();
+    EXPECT_FALSE(viewer->Button("CancelJob")->isEnabled());
+
+    // Another user's work is not the viewer's to cancel.
+    viewer->ShowJob(Other);
+    EXPECT_FALSE(viewer->Button("CancelJob")->isEnabled());
+    EXPECT_FALSE(viewer->CancelJob());
+    demodb::DemoDatabase db(Home.DatabasePath());
+    EXPECT_EQ(demodb::JobQueue(db).Find(Other)->State, "queued");
+}
+
+TEST_F(QueueManagerTest, TheOpenViewerFollowsTheQueueKeepingTheChosenWorkAndItsReport)
+{
+    auto viewer = Viewer();
+    viewer->show();
+    viewer->Jobs()->setCurrentCell(RowOf(viewer->Jobs(), First), 0);
+    viewer->ZoomIn();
+    const double zoom = viewer->Zoom();
+    const std::string later = AddJob();
+    ASSERT_TRUE(WaitFor([&] { return viewer->Jobs()->rowCount() == 3; }));
+    EXPECT_EQ(viewer->CurrentJob(), First);
+    EXPECT_EQ(viewer->Jobs()->currentRow(), RowOf(viewer->Jobs(), First));
+    EXPECT_EQ(viewer->Zoom(), zoom);
+    EXPECT_TRUE(viewer->ReportText().contains(QStringLiteral("First cost report")));
+
+    // The waiting work is chosen; its report shows once the runner has made it.
+    viewer->Jobs()->setCurrentCell(RowOf(viewer->Jobs(), later), 0);
+    EXPECT_TRUE(viewer->Status()->text().contains(U(u"排队中")));
+    WriteReport(later, "Made while the viewer was open", 2);
+    {
+        demodb::DemoDatabase db(Home.DatabasePath());
+        RecordRun(db, EndedRun(later, 1, "finished", Home.Folder() + "/Reports/" + later));
+        demodb::JobRuns(db).SetJobState(later, "finished");
+        demodb::JobRuns(db).SetJobSchedule(later, std::nullopt, 1);
+    }
+    ASSERT_TRUE(WaitFor([&] { return viewer->ReportText().contains(QStringLiteral("Made while the viewer was open")); }))
+        << viewer->Status()->text().toStdString();
+    EXPECT_EQ(viewer->Jobs()->item(RowOf(viewer->Jobs(), later), 2)->text(), U(u"已完成"));
+    EXPECT_EQ(viewer->CurrentJob(), later);
+    viewer->hide();
 }
 
 } // namespace
