@@ -87,13 +87,13 @@ std::vector<JobRun> JobRuns::KeptReports(const std::string& jobId) const
     return Select("WHERE JOBID = ?1 AND FOLDER IS NOT NULL AND REMOVED = 0 AND STATE = 'finished' ORDER BY RUNNO DESC", jobId);
 }
 
-bool JobRuns::Cancel(const std::string& jobId, std::string& why)
+bool JobRuns::Cancel(const std::string& jobId, const std::string& requester, std::string& why)
 {
     SqlTransaction transaction(m_db.Handle());
-    auto state = m_db.Cached("SELECT STATE, SOURCE FROM JOBQUEUE WHERE JOBID = ?1");
-    state->Bind(1, jobId);
+    auto state = m_db.Cached("SELECT STATE, SOURCE FROM JOBQUEUE WHERE JOBID = ?1 AND SUBMITTER = ?2 COLLATE NOCASE");
+    state->Bind(1, jobId).Bind(2, requester);
     if (!state->Step()) {
-        why = "there is no job " + jobId + " in the work queue";
+        why = "there is no job " + jobId + " of " + requester + " in the work queue";
         return false;
     }
     const std::string current = state->Text(0);
@@ -109,9 +109,15 @@ bool JobRuns::Cancel(const std::string& jobId, std::string& why)
     return true;
 }
 
-std::optional<int> JobRuns::RunAgain(const std::string& jobId, int runNo, std::string& why)
+std::optional<int> JobRuns::RunAgain(const std::string& jobId, int runNo, const std::string& requester, std::string& why)
 {
     SqlTransaction transaction(m_db.Handle());
+    auto owner = m_db.Cached("SELECT 1 FROM JOBQUEUE WHERE JOBID = ?1 AND SUBMITTER = ?2 COLLATE NOCASE");
+    owner->Bind(1, jobId).Bind(2, requester);
+    if (!owner->Step()) {
+        why = "there is no job " + jobId + " of " + requester + " in the work queue";
+        return std::nullopt;
+    }
     const std::optional<JobRun> past = FindRun(jobId, runNo);
     if (!past || past->State == RunState::Waiting || past->State == RunState::Running) {
         why = past ? "run " + std::to_string(runNo) + " of job " + jobId + " has not ended yet"

@@ -60,14 +60,14 @@ public:
     std::optional<JobRun> Find(long long runId) const;
     std::optional<JobRun> FindRun(const std::string& jobId, int runNo) const;
 
-    /// Cancels a job that waits or repeats: it runs no more, a waiting run of it is dropped; a
-    /// run under way finishes. False, with the reason in why, when there is no such job or
-    /// it is done already.
-    bool Cancel(const std::string& jobId, std::string& why);
+    /// Cancels a job of requester that waits or repeats: it runs no more, a waiting run of it is
+    /// dropped; a run under way finishes. False, with the reason in why, when requester has no
+    /// such job or it is done already.
+    bool Cancel(const std::string& jobId, const std::string& requester, std::string& why);
 
-    /// Queues a new run of the job with the values of its run runNo; the server makes it as
-    /// soon as it can. The new run's number, or none with the reason in why.
-    std::optional<int> RunAgain(const std::string& jobId, int runNo, std::string& why);
+    /// Queues a new run of requester's job with the values of its run runNo; the server makes it
+    /// as soon as it can. The new run's number, or none with the reason in why.
+    std::optional<int> RunAgain(const std::string& jobId, int runNo, const std::string& requester, std::string& why);
 
     /// The reports of a job's runs kept on disk, newest first (runs whose outputs exist).
     std::vector<JobRun> KeptReports(const std::string& jobId) const;

@@ -316,7 +316,7 @@ int HostProgram::CancelMode(std::ostream& out, std::ostream& err) const
     const std::string& jobId = m_options.ActionJob;
     const auto before = demodb::JobQueue(m_context->Database).Find(jobId);
     std::string why;
-    if (!demodb::JobRuns(m_context->Database).Cancel(jobId, why)) {
+    if (!demodb::JobRuns(m_context->Database).Cancel(jobId, m_options.User, why)) {
         err << "kvtrhost: " << demodb::TerminalText(why) << "\n";
         return ExitRefused;
     }
@@ -329,7 +329,7 @@ int HostProgram::RunAgainMode(std::ostream& out, std::ostream& err) const
 {
     const std::string& jobId = m_options.ActionJob;
     std::string why;
-    const std::optional<int> runNo = demodb::JobRuns(m_context->Database).RunAgain(jobId, m_options.ActionRun, why);
+    const std::optional<int> runNo = demodb::JobRuns(m_context->Database).RunAgain(jobId, m_options.ActionRun, m_options.User, why);
     if (!runNo) {
         err << "kvtrhost: " << demodb::TerminalText(why) << "\n";
         return ExitRefused;

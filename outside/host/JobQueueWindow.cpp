@@ -60,7 +60,7 @@ void SetRows(QTableWidget* table, const std::vector<std::vector<std::string>>& r
 
 } // namespace
 
-JobQueueWindow::JobQueueWindow(QWidget* parent, const demodb::DemoDatabase& database, demodb::Language language)
+JobQueueWindow::JobQueueWindow(QWidget* parent, const demodb::DemoDatabase& database, demodb::Language language, std::string user)
     : QDialog(parent)
     , m_database(database)
     , m_language(language)
@@ -232,7 +232,7 @@ void JobQueueWindow::CancelSelected()
     const std::string jobId = job->JobId;
     std::string why;
     try {
-        if (demodb::JobRuns(m_database).Cancel(jobId, why))
+        if (demodb::JobRuns(m_database).Cancel(jobId, m_user, why))
             m_status->setText(HostQText(m_language, HostWord::JobCancelled).arg(QString::fromStdString(jobId)));
         else
             m_status->setText(QString::fromStdString(why));
@@ -252,7 +252,7 @@ void JobQueueWindow::RunSelectedAgain()
     const int runNo = run->RunNo;
     std::string why;
     try {
-        if (const std::optional<int> again = demodb::JobRuns(m_database).RunAgain(jobId, runNo, why))
+        if (const std::optional<int> again = demodb::JobRuns(m_database).RunAgain(jobId, runNo, m_user, why))
             m_status->setText(HostQText(m_language, HostWord::RunQueuedAgain).arg(QString::fromStdString(jobId), QString::number(runNo), QString::number(*again)));
         else
             m_status->setText(QString::fromStdString(why));

@@ -26,7 +26,7 @@ public:
 
     /// The jobs of the demo database; a work queue that cannot be read shows its error in
     /// place of the jobs.
-    JobQueueWindow(QWidget* parent, const demodb::DemoDatabase& database, demodb::Language language);
+    JobQueueWindow(QWidget* parent, const demodb::DemoDatabase& database, demodb::Language language, std::string user);
 
     QTableWidget* Jobs() const { return m_jobs; }
     /// The runs of the chosen job, newest first.
@@ -60,6 +60,7 @@ private:
 
     const demodb::DemoDatabase& m_database;
     demodb::Language m_language;
+    std::string m_user; ///< who cancels and runs again: only that user's own jobs
     std::vector<demodb::JobRecord> m_records; // newest first, as listed
     std::vector<demodb::JobRun> m_runs;       // of the chosen job, newest first
     std::string m_shownJob;                   // whose conditions are shown

@@ -123,7 +123,7 @@ void ProgramsWindow::OpenSelected()
 
 void ProgramsWindow::ShowJobs()
 {
-    JobQueueWindow window(this, m_host.Context()->Database, m_language);
+    JobQueueWindow window(this, m_host.Context()->Database, m_language, m_host.Options().User);
     window.exec();
 }
 

@@ -597,7 +597,7 @@ bool ReportViewerWindow::CancelJob()
     bool cancelled = false;
     try {
         const demodb::DemoDatabase db(m_database);
-        cancelled = demodb::JobRuns(db).Cancel(jobId, why);
+        cancelled = demodb::JobRuns(db).Cancel(jobId, m_user, why);
     } catch (const std::exception& error) {
         why = error.what();
     }
@@ -619,7 +619,7 @@ bool ReportViewerWindow::RunAgain()
     std::optional<int> again;
     try {
         const demodb::DemoDatabase db(m_database);
-        again = demodb::JobRuns(db).RunAgain(jobId, runNo, why);
+        again = demodb::JobRuns(db).RunAgain(jobId, runNo, m_user, why);
     } catch (const std::exception& error) {
         why = error.what();
     }

@@ -271,13 +271,15 @@ TEST_F(QueueRunnerTest, CancelledJobRunsNoMoreAndAPastRunRunsAgainWithItsValues)
     SetClock("2025-01-01T09:00:00");
     ASSERT_EQ(runner.RunDue(), 1);
     std::string why;
-    ASSERT_TRUE(JobRuns(*m_db).Cancel(id, why)) << why;
+    EXPECT_FALSE(JobRuns(*m_db).Cancel(id, "LIN01", why)) << "only the job's own user cancels it";
+    ASSERT_TRUE(JobRuns(*m_db).Cancel(id, "DS", why)) << why;
     SetClock("2025-01-05T09:00:00");
     EXPECT_EQ(runner.RunDue(), 0);
     EXPECT_EQ(Job(id).State, JobState::Cancelled);
-    EXPECT_FALSE(JobRuns(*m_db).Cancel(id, why));
+    EXPECT_FALSE(JobRuns(*m_db).Cancel(id, "DS", why));
 
-    ASSERT_EQ(JobRuns(*m_db).RunAgain(id, 1, why).value_or(0), 2) << why;
+    EXPECT_FALSE(JobRuns(*m_db).RunAgain(id, 1, "LIN01", why));
+    ASSERT_EQ(JobRuns(*m_db).RunAgain(id, 1, "DS", why).value_or(0), 2) << why;
     EXPECT_EQ(runner.RunDue(), 1);
     const auto runs = Runs(id);
     EXPECT_EQ(runs[0].State, RunState::Finished);

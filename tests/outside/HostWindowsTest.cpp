@@ -205,7 +205,7 @@ TEST_F(HostWindowsTest, ConditionValuesReadAsTheyWereChosen)
 TEST_F(HostWindowsTest, WorkQueueShowsEachJobsConditionsAsATableInTheInterfaceLanguage)
 {
     demodb::JobQueue(Context->Database).Add(Request(), demodb::JobSource::Request);
-    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs);
+    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs, "DS");
     ASSERT_EQ(window.Jobs()->rowCount(), 1);
     EXPECT_EQ(window.Jobs()->horizontalHeaderItem(0)->text(), U(u"工作编号"));
     EXPECT_EQ(window.Jobs()->item(0, 2)->text(), U(u"排队中"));
@@ -372,7 +372,7 @@ TEST_F(WorkQueueRunsTest, TheWindowShowsStateNextRunFailureAndTheRunsOfTheChosen
         {demodb::Language::Eng, u"waiting", u"failed", u"Cancel job", u"Run again"},
     };
     for (const auto& c : cases) {
-        JobQueueWindow window(nullptr, Context->Database, c.language);
+        JobQueueWindow window(nullptr, Context->Database, c.language, "DS");
         QTableWidget* jobs = window.Jobs();
         ASSERT_EQ(jobs->rowCount(), 2);
         const int failed = RowOf(jobs, Failed);
@@ -388,7 +388,7 @@ TEST_F(WorkQueueRunsTest, TheWindowShowsStateNextRunFailureAndTheRunsOfTheChosen
         EXPECT_EQ(window.RunAgainButton()->text(), U(c.again));
     }
 
-    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs);
+    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs, "DS");
     EXPECT_FALSE(window.CancelButton()->isEnabled()) << "the failed job is chosen first";
     window.Jobs()->setCurrentCell(RowOf(window.Jobs(), Periodic), 0);
     QTableWidget* runs = window.Runs();
@@ -413,7 +413,7 @@ TEST_F(WorkQueueRunsTest, TheWindowShowsStateNextRunFailureAndTheRunsOfTheChosen
 
 TEST_F(WorkQueueRunsTest, CancelStopsTheChosenJobAndRunAgainQueuesTheChosenRunOnceMore)
 {
-    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs);
+    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs, "DS");
     window.Jobs()->setCurrentCell(RowOf(window.Jobs(), Periodic), 0);
     window.Runs()->setCurrentCell(1, 0); // run 1
     ASSERT_TRUE(window.RunAgainButton()->isEnabled());
@@ -445,7 +445,7 @@ TEST_F(WorkQueueRunsTest, CancelStopsTheChosenJobAndRunAgainQueuesTheChosenRunOn
 
 TEST_F(WorkQueueRunsTest, TheOpenWindowFollowsTheQueueAndKeepsTheChosenJobAndRun)
 {
-    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs);
+    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Chs, "DS");
     window.show();
     window.Jobs()->setCurrentCell(RowOf(window.Jobs(), Periodic), 0);
     window.Runs()->setCurrentCell(0, 0); // run 2

@@ -410,7 +410,7 @@ TEST_F(QueueManagerTest, WorkWithoutItsReportSaysWhereItStands)
              demodb::JobRuns(db).SetJobState(job, "failed");
              demodb::JobRuns(db).SetJobOutcome(job, "no items match the conditions", "2025-02-01 10:00:00");
          }, u"失败", {U(u"失败"), QStringLiteral("no items match the conditions")}},
-        {"cancelled", [](const auto& db, const auto& job) { std::string why; demodb::JobRuns(db).Cancel(job, why); },
+        {"cancelled", [](const auto& db, const auto& job) { std::string why; demodb::JobRuns(db).Cancel(job, "DS", why); },
          u"已取消", {U(u"已取消")}},
     };
     for (const Case& c : cases) {
