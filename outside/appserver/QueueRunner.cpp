@@ -170,10 +170,8 @@ std::optional<QueueRunner::Claimed> QueueRunner::ClaimDueJob(const std::string& 
         run.Error = std::string("the conditions of this run cannot be made: ") + e.what();
         run.Values = job->Values;
     }
-    m_runs.SetJobSchedule(jobId, next, run.RunNo);
-    m_runs.SetJobState(jobId, demodb::JobState::Running);
-    run.RunId = m_runs.AddRun(run);
-    m_runs.Claim(run.RunId, m_owner, LeaseUntil(), m_clock.LocalNow());
+    m_runs.StartJobRun(jobId, next, run.RunNo);
+    run.RunId = m_runs.AddClaimedRun(run, m_owner, LeaseUntil(), m_clock.LocalNow());
     job->NextRun = next;
     job->RunCount = run.RunNo;
     return Claimed{*job, run};
@@ -271,22 +269,11 @@ void QueueRunner::Record(Claimed& claimed, const demodb::WorkerResult& result, c
         if (!m_runs.RenewLease(run.RunId, m_owner, LeaseUntil()))
             return;
         m_runs.Finish(run);
-        std::optional<demodb::JobRecord> job = m_jobs.Find(run.JobId);
-        if (job) {
-            if (run.State == demodb::RunState::Finished)
-                m_runs.SetJobReport(run.JobId, (fs::path(m_installation) / "Reports" / run.JobId).string(), *run.Rows, *run.Ended);
-            m_runs.SetJobOutcome(run.JobId, run.State == demodb::RunState::Failed ? "failed: " + *run.Error : run.State, *run.Ended);
-            if (job->State != demodb::JobState::Cancelled) {
-                const char* state = job->NextRun ? demodb::JobState::Queued
-                    : run.State == demodb::RunState::Failed ? demodb::JobState::Failed
-                                                            : demodb::JobState::Finished;
-                m_runs.SetJobState(run.JobId, state);
-            }
-            claimed.Job = *job;
-        }
+        const bool made = run.State == demodb::RunState::Finished;
+        m_runs.EndJobRun(run, made ? std::optional((fs::path(m_installation) / "Reports" / run.JobId).string()) : std::nullopt);
         transaction.Commit();
     }
-    Announce(claimed.Job, run);
+    Announce(claimed.Job, run, result.Made ? result.Warning : std::string());
     RemoveOldReports(run.JobId);
 }
 
@@ -300,13 +287,13 @@ void QueueRunner::FailLostRuns(const std::vector<demodb::JobRun>& lost)
     }
 }
 
-void QueueRunner::Announce(const demodb::JobRecord& job, demodb::JobRun& run)
+void QueueRunner::Announce(const demodb::JobRecord& job, demodb::JobRun& run, const std::string& remarks)
 {
     if (!m_announce)
         return;
     std::string lines;
     try {
-        for (const std::string& line : m_announce(EndedRun{job, run}))
+        for (const std::string& line : m_announce(EndedRun{job, run, remarks}))
             lines += (lines.empty() ? "" : "; ") + line;
     } catch (const std::exception& e) {
         lines = std::string("the recipients could not be notified: ") + e.what();

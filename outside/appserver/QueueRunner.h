@@ -23,6 +23,7 @@ namespace kvtr::appserver {
 struct EndedRun {
     demodb::JobRecord Job;
     demodb::JobRun Run;
+    std::string Remarks; ///< what the run could not do besides (a copy, a print, main items left out)
 };
 
 class QueueRunner {
@@ -60,7 +61,7 @@ private:
     void Make(Claimed& claimed);
     void Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder);
     void FailLostRuns(const std::vector<demodb::JobRun>& lost);
-    void Announce(const demodb::JobRecord& job, demodb::JobRun& run);
+    void Announce(const demodb::JobRecord& job, demodb::JobRun& run, const std::string& remarks = {});
     void RemoveOldReports(const std::string& jobId);
     Variant ParametersOf(const demodb::JobRecord& job, const Variant& values) const;
     long long LeaseUntil() const;

@@ -24,6 +24,7 @@ notify::RunNotice NoticeOf(const EndedRun& ended, demodb::Language language)
     notice.Rows = run.Rows.value_or(0);
     notice.ReportFolder = run.Folder.value_or("");
     notice.Error = run.Error.value_or("");
+    notice.Remarks = ended.Remarks;
     notice.Missed = run.Missed;
     notice.Scheduled = run.Scheduled;
     notice.Language = language;

@@ -194,6 +194,15 @@ long long JobRuns::AddRun(const JobRun& run)
     return sqlite3_last_insert_rowid(m_db.Handle());
 }
 
+long long JobRuns::AddClaimedRun(const JobRun& run, const std::string& owner, long long leaseUntil, const std::string& started)
+{
+    auto insert = m_db.Cached("INSERT INTO JOBRUNS (JOBID, RUNNO, SCHEDULED, STATE, ATTEMPT, MISSED, VALUEARR, ERROR, STARTED, "
+                              "LEASE_OWNER, LEASE_UNTIL) VALUES (?1, ?2, ?3, 'running', 1, ?4, ?5, ?6, ?7, ?8, ?9)");
+    insert->Bind(1, run.JobId).Bind(2, run.RunNo).Bind(3, run.Scheduled).Bind(4, run.Missed ? 1 : 0).Bind(5, run.Values);
+    insert->Bind(6, run.Error).Bind(7, started).Bind(8, owner).Bind(9, leaseUntil).Run();
+    return sqlite3_last_insert_rowid(m_db.Handle());
+}
+
 void JobRuns::Claim(long long runId, const std::string& owner, long long leaseUntil, const std::string& started)
 {
     m_db.Cached("UPDATE JOBRUNS SET STATE = 'running', LEASE_OWNER = ?2, LEASE_UNTIL = ?3, STARTED = ?4 WHERE RUNID = ?1")
@@ -229,24 +238,26 @@ void JobRuns::SetJobState(const std::string& jobId, const std::string& state)
     m_db.Cached("UPDATE JOBQUEUE SET STATE = ?2 WHERE JOBID = ?1")->Bind(1, jobId).Bind(2, state).Run();
 }
 
-void JobRuns::SetJobSchedule(const std::string& jobId, const std::optional<std::string>& nextRun, int runCount)
+void JobRuns::StartJobRun(const std::string& jobId, const std::optional<std::string>& nextRun, int runCount)
 {
-    m_db.Cached("UPDATE JOBQUEUE SET NEXTRUN = ?2, RUNCOUNT = ?3 WHERE JOBID = ?1")->Bind(1, jobId).Bind(2, nextRun).Bind(3, runCount).Run();
-}
-
-void JobRuns::SetJobReport(const std::string& jobId, const std::string& folder, int rows, const std::string& when)
-{
-    m_db.Cached("UPDATE JOBQUEUE SET REPORTFOLDER = ?2, REPORTROWS = ?3, REPORTAT = ?4 WHERE JOBID = ?1")
+    m_db.Cached("UPDATE JOBQUEUE SET NEXTRUN = ?2, RUNCOUNT = ?3, STATE = 'running' WHERE JOBID = ?1")
         ->Bind(1, jobId)
-        .Bind(2, folder)
-        .Bind(3, rows)
-        .Bind(4, when)
+        .Bind(2, nextRun)
+        .Bind(3, runCount)
         .Run();
 }
 
-void JobRuns::SetJobOutcome(const std::string& jobId, const std::string& outcome, const std::string& when)
+void JobRuns::EndJobRun(const JobRun& run, const std::optional<std::string>& report)
 {
-    m_db.Cached("UPDATE JOBQUEUE SET OUTCOME = ?2, OUTCOME_AT = ?3 WHERE JOBID = ?1")->Bind(1, jobId).Bind(2, outcome).Bind(3, when).Run();
+    const bool failed = run.State == RunState::Failed;
+    auto update = m_db.Cached(
+        "UPDATE JOBQUEUE SET OUTCOME = ?2, OUTCOME_AT = ?3, "
+        "REPORTFOLDER = COALESCE(?4, REPORTFOLDER), REPORTROWS = CASE WHEN ?4 IS NULL THEN REPORTROWS ELSE ?5 END, "
+        "REPORTAT = CASE WHEN ?4 IS NULL THEN REPORTAT ELSE ?3 END, "
+        "STATE = CASE WHEN STATE = 'cancelled' THEN STATE WHEN NEXTRUN IS NOT NULL THEN 'queued' WHEN ?6 THEN 'failed' ELSE 'finished' END "
+        "WHERE JOBID = ?1");
+    update->Bind(1, run.JobId).Bind(2, failed ? "failed: " + run.Error.value_or("") : run.State).Bind(3, run.Ended);
+    update->Bind(4, report).Bind(5, run.Rows.value_or(0)).Bind(6, failed ? 1 : 0).Run();
 }
 
 void JobRuns::MarkRemoved(long long runId)

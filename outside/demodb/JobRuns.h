@@ -83,18 +83,22 @@ public:
     std::optional<std::string> NextDueJob(const std::string& localNow) const;
     /// Adds a run of the job and answers its identifier.
     long long AddRun(const JobRun& run);
+    /// Adds a run that owner holds from now (started) until leaseUntil; answers its identifier.
+    long long AddClaimedRun(const JobRun& run, const std::string& owner, long long leaseUntil, const std::string& started);
     /// Marks a run running under owner's lease until leaseUntil.
     void Claim(long long runId, const std::string& owner, long long leaseUntil, const std::string& started);
     /// Extends owner's lease; false when the run is no longer owner's.
     bool RenewLease(long long runId, const std::string& owner, long long leaseUntil);
     /// Records how a run ended (State, Ended, Rows, Folder, Error, Note of run) and clears its lease.
     void Finish(const JobRun& run);
-    /// Sets a job's state, its next run and its count of runs.
+    /// Sets a job's state.
     void SetJobState(const std::string& jobId, const std::string& state);
-    void SetJobSchedule(const std::string& jobId, const std::optional<std::string>& nextRun, int runCount);
-    /// Records the report of a finished run as the job's report.
-    void SetJobReport(const std::string& jobId, const std::string& folder, int rows, const std::string& when);
-    void SetJobOutcome(const std::string& jobId, const std::string& outcome, const std::string& when);
+    /// A job's run starts: the job is running, with its next run and its count of runs.
+    void StartJobRun(const std::string& jobId, const std::optional<std::string>& nextRun, int runCount);
+    /// A job's run ended (run holds its state, rows, error and end): the job records the outcome,
+    /// with report as its report when the run made one, and waits for its next run, or is
+    /// finished or failed, unless it was cancelled meanwhile.
+    void EndJobRun(const JobRun& run, const std::optional<std::string>& report);
     /// Notes that the outputs of a run were removed, keeping its history line.
     void MarkRemoved(long long runId);
 

@@ -3,6 +3,7 @@
 #include "demodb/DemoDatabase.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvtr::generator {
 
@@ -10,9 +11,12 @@ BomData BomData::Load(const demodb::DemoDatabase& db)
 {
     BomData data;
     demodb::SqlStatement items = db.Prepare("SELECT MI001, MI002, MI003, MI004, MI006, MI007, MI008, MI012, MI013 FROM BOMMI");
-    while (items.Step())
-        data.AddItem({items.Text(0), items.Text(1), items.Text(2), items.Text(3), items.Double(4), items.Double(5),
-                      items.Double(6), items.Double(7), items.Double(8)});
+    while (items.Step()) {
+        // SQLite would read a text batch as 0; NaN keeps "not a number" apart from a stored 0.
+        const double batch = items.IsInteger(6) || items.IsReal(6) ? items.Double(6) : std::nan("");
+        data.AddItem({items.Text(0), items.Text(1), items.Text(2), items.Text(3), items.Double(4), items.Double(5), batch,
+                      items.Double(7), items.Double(8)});
+    }
     demodb::SqlStatement lines = db.Prepare("SELECT MD001, MD002, MD003, MD004, MD005, MD006, MD007, MD008 FROM BOMMD "
                                             "ORDER BY MD001, MD002");
     while (lines.Step())

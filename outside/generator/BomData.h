@@ -19,7 +19,7 @@ struct BomItem {
     std::string Unit;
     double PurchasePrice = 0;  ///< standard purchase price
     double StandardCost = 0;
-    double Batch = 1;          ///< standard batch quantity
+    double Batch = 1;          ///< standard batch quantity; NaN when the stored value is not a number
     double Labour = 0;         ///< standard labour per unit (made items)
     double Overhead = 0;       ///< standard overhead per unit (made items)
 };

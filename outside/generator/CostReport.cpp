@@ -95,7 +95,7 @@ MainItemSection Section(CostRollUp& rollUp, const std::string& code, QuantityBas
     section.Name = FromUtf8(item.Name);
     section.Model = FromUtf8(item.Model);
     section.Unit = FromUtf8(item.Unit);
-    section.Quantity = quantities == QuantityBasis::StandardBatch && item.Batch > 0 ? item.Batch : 1;
+    section.Quantity = quantities == QuantityBasis::StandardBatch ? rollUp.StandardBatch(item) : 1;
     section.Cost = {unit.Material * section.Quantity, unit.Labour * section.Quantity, unit.Overhead * section.Quantity};
     std::map<std::string, double> shares;
     Explode(rollUp, code, section.Quantity, 1, section, shares);
@@ -113,6 +113,15 @@ int CostReport::RowCount() const
     return rows;
 }
 
+QByteArray CostReport::SummaryText() const
+{
+    QByteArray text = QByteArray::number(RowCount()) + " rows, " + QByteArray::number(static_cast<qsizetype>(Sections.size()))
+        + " main items";
+    if (!Failures.empty())
+        text += ", " + QByteArray::number(static_cast<qsizetype>(Failures.size())) + " main items failed";
+    return text + "\n" + GeneratorVersion + "\n";
+}
+
 CostReport BuildCostReport(const BomData& data, const ReportConditions& conditions, const ReportContext& context)
 {
     CostReport report;
@@ -126,9 +135,19 @@ CostReport BuildCostReport(const BomData& data, const ReportConditions& conditio
     report.Footer = conditions.Footer;
     report.SignIn = conditions.SignIn;
 
-    CostRollUp rollUp(data, conditions.RollUpOptions(context.Today));
-    for (const std::string& code : conditions.Items.Select(data.ItemsWithBill()))
-        report.Sections.push_back(Section(rollUp, code, conditions.Quantities));
+    CostOptions options = conditions.RollUpOptions(context.Today);
+    options.Language = context.Language;
+    CostRollUp rollUp(data, options);
+    for (const std::string& code : conditions.Items.Select(data.ItemsWithBill())) {
+        try {
+            report.Sections.push_back(Section(rollUp, code, conditions.Quantities));
+        } catch (const ECostError& e) {
+            if (context.OnFailedItem == FailedItems::StopReport)
+                throw;
+            const BomItem* item = data.Find(code); // a bill's parent may be missing from the item master
+            report.Failures.push_back({FromUtf8(code), item ? FromUtf8(item->Name) : QString(), FromUtf8(e.what())});
+        }
+    }
     return report;
 }
 

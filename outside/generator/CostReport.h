@@ -4,6 +4,7 @@
 #include "generator/ReportConditions.h"
 #include "generator/ReportTexts.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -43,6 +44,13 @@ struct MainItemSection {
     std::vector<ComponentShare> Largest; ///< at most five, largest first
 };
 
+/// A main item the report could not cost, and why (in the report's language).
+struct FailedItem {
+    QString Item;                  ///< its code
+    QString Name;
+    QString Reason;
+};
+
 struct CostReport {
     demodb::Language Language = demodb::Language::Chs;
     QString Company;
@@ -54,10 +62,22 @@ struct CostReport {
     NoteBlock Footer;
     NoteBlock SignIn;
     std::vector<MainItemSection> Sections;
+    /// The selected main items that could not be costed, in selection order; only a report
+    /// made with FailedItems::ListInReport has any.
+    std::vector<FailedItem> Failures;
 
     QString Title() const { return Text(ReportText::Title, Language); }
     /// Component rows of all main items.
     int RowCount() const;
+    /// The text of report.txt: "<rows> rows, <main items> main items", then
+    /// ", <n> main items failed" when some failed, and the generator's version on a line of its own.
+    QByteArray SummaryText() const;
+};
+
+/// What a main item that cannot be costed does to the report.
+enum class FailedItems {
+    StopReport,                    ///< the report is not made; the item's reason is raised
+    ListInReport,                  ///< the other main items are reported, the item is listed with its reason
 };
 
 /// Who and where a report is made for.
@@ -67,11 +87,13 @@ struct ReportContext {
     QString User;
     demodb::Language Language = demodb::Language::Chs;
     std::string Today;             ///< YYYYMMDD: the empty effective and print dates
+    FailedItems OnFailedItem = FailedItems::StopReport;
 };
 
 /// Builds the report: selects the main items among the items with a bill, explodes each bill
 /// on the effective date and rolls the costs up. No matching item gives a report without
-/// sections. Raises ECostError when a bill cannot be costed.
+/// sections. A main item whose bill cannot be costed raises ECostError with its reason, or with
+/// FailedItems::ListInReport goes into Failures while the others are reported.
 CostReport BuildCostReport(const BomData& data, const ReportConditions& conditions, const ReportContext& context);
 
 } // namespace kvtr::generator

@@ -53,8 +53,10 @@ Variant CostReportGenerator::RunJob(std::vector<Variant>& args)
             ShowReport(parameters, outcome.Folder);
         return Variant(Utf8ToWide(outcome.Folder));
     } catch (const std::exception& e) {
-        m_jobError = std::string("the cost report could not be made: ") + e.what();
-        throw;
+        // The reason alone, once: the client says that the report failed, and it logs both the
+        // raised text and GetJobError, keeping one when they are the same text.
+        m_jobError = e.what();
+        throw ECostError(WideToAnsi(Utf8ToWide(m_jobError)));
     }
 }
 
@@ -71,7 +73,7 @@ Variant CostReportGenerator::RunJobInto(std::vector<Variant>& args)
         m_jobError = outcome.Warning;
         return VarArrayOf({Variant(outcome.Rows), Variant(outcome.MainItems), Variant(Utf8ToWide(outcome.Warning))});
     } catch (const std::exception& e) {
-        m_jobError = std::string("the cost report could not be made: ") + e.what();
+        m_jobError = e.what();
         throw;
     }
 }

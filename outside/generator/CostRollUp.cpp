@@ -1,6 +1,7 @@
 #include "generator/CostRollUp.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvtr::generator {
 
@@ -15,8 +16,16 @@ const BomItem& CostRollUp::ItemOf(const std::string& code, const std::string& pa
     if (const BomItem* item = m_data.Find(code))
         return *item;
     if (parent.empty())
-        throw ECostError("the item " + code + " is not in the item master");
-    throw ECostError("the component " + code + " on the bill of " + parent + " is not in the item master");
+        Raise(ReportText::ItemNotInMaster, code);
+    Raise(ReportText::ComponentNotInMaster, code, QString::fromStdString(parent));
+}
+
+void CostRollUp::Raise(ReportText reason, const std::string& item, const QString& detail) const
+{
+    const QString text = Text(reason, m_options.Language);
+    const QString code = QString::fromStdString(item);
+    // One pass over both arguments, so a code that looks like "%2" stays as it is.
+    throw ECostError((text.contains("%2") ? text.arg(code, detail) : text.arg(code)).toStdString());
 }
 
 bool CostRollUp::IsMade(const std::string& code) const
@@ -34,11 +43,18 @@ std::vector<const BomLine*> CostRollUp::LinesInForce(const std::string& code) co
     return lines;
 }
 
+double CostRollUp::StandardBatch(const BomItem& item) const
+{
+    if (std::isnan(item.Batch))
+        Raise(ReportText::BatchNotANumber, item.Code);
+    if (!(item.Batch > 0))
+        Raise(ReportText::BatchNotPositive, item.Code, QString::number(item.Batch));
+    return item.Batch;
+}
+
 double CostRollUp::QuantityPerUnit(const BomLine& line) const
 {
-    const BomItem* parent = m_data.Find(line.Parent);
-    const double batch = parent && parent->Batch > 0 ? parent->Batch : 1;
-    const double quantity = line.Quantity / batch;
+    const double quantity = line.Quantity / StandardBatch(ItemOf(line.Parent, {}));
     return m_options.ApplyLoss ? quantity * (1 + line.LossRate) : quantity;
 }
 
@@ -68,14 +84,17 @@ UnitCost CostRollUp::BoughtCost(const BomItem& item) const
 {
     const bool purchase = m_options.Basis == CostBasis::PurchasePrice;
     const double price = purchase ? item.PurchasePrice : item.StandardCost;
+    if (price < 0)
+        Raise(purchase ? ReportText::NegativePurchasePrice : ReportText::NegativeStandardCost, item.Code, QString::number(price));
     if (!(price > 0))
-        throw ECostError("the item " + item.Code + " has no " + (purchase ? "standard purchase price" : "standard cost"));
+        Raise(purchase ? ReportText::NoPurchasePrice : ReportText::NoStandardCost, item.Code);
     return UnitCost{price, 0, 0};
 }
 
 UnitCost CostRollUp::MadeCost(const BomItem& item)
 {
     UnitCost cost{0, item.Labour, item.Overhead};
+    StandardBatch(item); // checked even when no line counts: the report shows the item per batch
     for (const BomLine* line : LinesInForce(item.Code)) {
         const UnitCost& component = Of(line->Component);
         const double quantity = QuantityPerUnit(*line);
@@ -92,7 +111,7 @@ void CostRollUp::ThrowCycle(const std::string& code) const
     std::string chain;
     for (auto it = from; it != m_path.end(); ++it)
         chain += *it + " > ";
-    throw ECostError("the bill of materials of " + code + " contains the item itself: " + chain + code);
+    Raise(ReportText::BillContainsItself, code, QString::fromStdString(chain + code));
 }
 
 } // namespace kvtr::generator

@@ -2,6 +2,7 @@
 // Multi-level cost roll-up of bills of materials: material, labour and overhead per unit.
 
 #include "generator/BomData.h"
+#include "generator/ReportTexts.h"
 
 #include <kvtr/Exception.h>
 
@@ -13,7 +14,9 @@
 namespace kvtr::generator {
 
 /// A bill that cannot be costed: a cycle, a component missing from the item master, a bought
-/// item without the price the report is based on. The message names the items.
+/// item without the price the report is based on or with a negative one, a made item whose
+/// standard batch is not a number greater than 0. The message names the items, in the language
+/// of the roll-up's options, UTF-8.
 KVTR_DECLARE_EXCEPTION(ECostError, Exception)
 
 /// Which price a bought item is costed at.
@@ -25,6 +28,7 @@ struct CostOptions {
     bool ApplyLoss = false;         ///< quantities grow by the lines' loss rates
     bool IncludedOnly = true;       ///< lines outside the standard cost are left out
     CostBasis Basis = CostBasis::PurchasePrice;
+    demodb::Language Language = demodb::Language::Chs; ///< of the reasons it raises
 };
 
 struct UnitCost {
@@ -45,7 +49,8 @@ public:
     CostRollUp(const BomData& data, CostOptions options);
 
     /// Cost of one unit of the item. Raises ECostError for an unknown item, a cycle in its
-    /// bill, or a bought item reached without a price.
+    /// bill, a bought item reached without a price or with a negative one, or a made item
+    /// without a usable standard batch.
     const UnitCost& Of(const std::string& code);
 
     /// True when the item has bill lines in force on the date (whatever the other options).
@@ -53,7 +58,12 @@ public:
     /// The lines of the item's bill that count with these options, in sequence order.
     std::vector<const BomLine*> LinesInForce(const std::string& code) const;
     /// Quantity of the line's component per unit of its parent, loss included when asked.
+    /// Raises ECostError as StandardBatch does for the parent.
     double QuantityPerUnit(const BomLine& line) const;
+    /// The item's standard batch, which its bill lines are quantities of. Raises ECostError
+    /// when it is zero, negative or not a number: reading such a batch as 1 would make every
+    /// line a quantity per unit and the cost many times too high.
+    double StandardBatch(const BomItem& item) const;
 
     const CostOptions& Options() const { return m_options; }
     const BomData& Data() const { return m_data; }
@@ -63,6 +73,7 @@ private:
     UnitCost BoughtCost(const BomItem& item) const;
     UnitCost MadeCost(const BomItem& item);
     [[noreturn]] void ThrowCycle(const std::string& code) const;
+    [[noreturn]] void Raise(ReportText reason, const std::string& item, const QString& detail = {}) const;
 
     const BomData& m_data;
     CostOptions m_options;

@@ -47,6 +47,13 @@ QByteArray WriteReportCsv(const CostReport& report)
                        .join(',')
                 + "\r\n";
     }
+    // The main items that could not be costed follow as a table of their own, after an empty line.
+    if (!report.Failures.empty()) {
+        csv += "\r\n" + QStringList{Field(Text(ReportText::FailedItems, lang)), Field(Text(ReportText::Name, lang)),
+                                     Field(Text(ReportText::Reason, lang))}.join(',') + "\r\n";
+        for (const FailedItem& failure : report.Failures)
+            csv += QStringList{Field(failure.Item), Field(failure.Name), Field(failure.Reason)}.join(',') + "\r\n";
+    }
     return QByteArray("\xEF\xBB\xBF") + csv.toUtf8();
 }
 

@@ -9,7 +9,8 @@ namespace kvtr::generator {
 
 /// UTF-8 with a byte-order mark, fields quoted where needed. A text field that a spreadsheet
 /// would take for a formula (it starts with =, +, -, @, tab or carriage return) is written
-/// with a leading apostrophe.
+/// with a leading apostrophe. Main items that could not be costed follow after an empty line,
+/// as a table of their own: item, name, reason.
 QByteArray WriteReportCsv(const CostReport& report);
 
 } // namespace kvtr::generator

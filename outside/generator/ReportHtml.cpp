@@ -33,6 +33,21 @@ QString ConditionsHtml(const CostReport& report)
     return html + "</table>\n";
 }
 
+// Right after the conditions, so nobody takes the report for complete.
+QString FailuresHtml(const CostReport& report)
+{
+    const auto lang = report.Language;
+    QString html = "<h3 class=\"failed\">" + Escaped(Text(ReportText::FailedItems, lang)) + " ("
+        + QString::number(report.Failures.size()) + ")</h3>\n"
+        "<table class=\"failed\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
+    for (ReportText column : {ReportText::MainItem, ReportText::Name, ReportText::Reason})
+        html += "<th>" + Escaped(Text(column, lang)) + "</th>";
+    html += "</tr>\n";
+    for (const FailedItem& failure : report.Failures)
+        html += "<tr>" + Cell(failure.Item) + Cell(failure.Name) + Cell(failure.Reason) + "</tr>\n";
+    return html + "</table>\n";
+}
+
 QString LinesHtml(const MainItemSection& section, demodb::Language lang)
 {
     QString html = "<table class=\"lines\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n<tr>";
@@ -107,7 +122,9 @@ QString ReportBodyHtml(const CostReport& report, const std::function<QString(int
     if (!report.JobId.isEmpty())
         html += " &nbsp; " + Escaped(Text(ReportText::Job, lang)) + ": " + Escaped(report.JobId);
     html += "</p>\n" + ConditionsHtml(report);
-    if (report.Sections.empty())
+    if (!report.Failures.empty())
+        html += FailuresHtml(report);
+    if (report.Sections.empty() && report.Failures.empty())
         html += "<p class=\"empty\">" + Escaped(Text(ReportText::NoItems, lang)) + "</p>\n";
     for (int i = 0; i < static_cast<int>(report.Sections.size()); ++i)
         html += SectionHtml(report.Sections[i], i, report.PagePerItem && i > 0, lang, imageSource);
@@ -133,7 +150,7 @@ QByteArray WriteReportHtml(const CostReport& report, const std::vector<QImage>& 
     QString page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>\n<meta name=\"generator\" content=\""
         + QString(GeneratorVersion) + "\"/>\n<title>" + Escaped(report.Title()) + " "
         + Escaped(report.JobId) + "</title>\n<style>body{font-family:sans-serif} table.lines{border-collapse:collapse}"
-        " th{background:#eef} .note{margin-top:1em}</style>\n</head><body>\n";
+        " th{background:#eef} .note{margin-top:1em} .failed{color:#a00} table.failed{border-collapse:collapse}</style>\n</head><body>\n";
     page += ReportBodyHtml(report, dataUri, NotesInBody::All);
     page += "</body></html>\n";
     return page.toUtf8();

@@ -12,7 +12,8 @@
 
 namespace kvtr::generator {
 
-/// The body of the report in the HTML that QTextDocument and browsers both read. imageSource
+/// The body of the report in the HTML that QTextDocument and browsers both read; the main
+/// items that could not be costed are listed with their reasons after the conditions. imageSource
 /// gives the src of a main item's chart by section index. With notes = EveryPageLeftOut the
 /// footer and sign-in blocks printed on every page are left for the page painter.
 enum class NotesInBody { All, EveryPageLeftOut };

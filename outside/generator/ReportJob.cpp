@@ -1,6 +1,7 @@
 #include "generator/ReportJob.h"
 
 #include "generator/CostChart.h"
+#include "generator/GeneratorSettings.h"
 #include "generator/ReportCsv.h"
 #include "generator/ReportHtml.h"
 #include "generator/ReportPdf.h"
@@ -269,6 +270,7 @@ JobOutcome MakeReportFiles(const JobParameters& parameters, const std::string& f
     context.JobId = QString::fromStdString(parameters.JobId);
     context.User = QString::fromStdString(parameters.UserId);
     context.Today = QDate::currentDate().toString("yyyyMMdd").toStdString();
+    context.OnFailedItem = GeneratorSettings::Read(installation).OnFailedItem;
     const CostReport report = BuildCostReport(data, conditions, context);
 
     std::vector<QImage> charts;
@@ -284,8 +286,11 @@ JobOutcome MakeReportFiles(const JobParameters& parameters, const std::string& f
     // Text layout and printing use the application's timers: they run on its thread.
     RunOnGuiThread([&] { WritePdf(report, charts, folder + "/report.pdf"); });
     JobOutcome outcome{folder, report.RowCount(), static_cast<int>(report.Sections.size()), {}};
-    WriteWhole(folder + "/report.txt", QByteArray::number(outcome.Rows) + " rows, " + QByteArray::number(outcome.MainItems)
-                                           + " main items\n" + GeneratorVersion + "\n");
+    WriteWhole(folder + "/report.txt", report.SummaryText());
+    // Main items left out of a partial report are named with the outcome too, so that the run's
+    // history and its notification say which ones failed and why.
+    for (const FailedItem& failure : report.Failures)
+        outcome.Warning = JoinWarnings(outcome.Warning, (failure.Item + ": " + failure.Reason).toStdString());
 
     const int flags = OutputFlagsOf(db, parameters.JobId);
     const auto settings = ReadOutputSettings(installation);

@@ -12,7 +12,7 @@ struct Entry {
 };
 
 // In the order of ReportText.
-constexpr std::array<Entry, 41> Entries = {{
+constexpr std::array<Entry, static_cast<std::size_t>(ReportText::BatchNotANumber) + 1> Entries = {{
     {u"产品结构成本表", u"產品結構成本表", u"Bill of materials cost report"},
     {u"选择条件", u"選擇條件", u"Conditions"},
     {u"主件品号", u"主件品號", u"Main items"},
@@ -54,7 +54,21 @@ constexpr std::array<Entry, 41> Entries = {{
     {u"成本构成", u"成本構成", u"Cost split"},
     {u"最大的五个元件", u"最大的五個元件", u"Five largest components"},
     {u"工作编号", u"工作編號", u"Job"},
+    {u"无法计算成本的主件品号", u"無法計算成本的主件品號", u"Main items that cannot be costed"},
+    {u"原因", u"原因", u"Reason"},
+    {u"品号 %1 不在品号信息中", u"品號 %1 不在品號資訊中", u"the item %1 is not in the item master"},
+    {u"%2 的产品结构中的元件品号 %1 不在品号信息中", u"%2 的產品結構中的元件品號 %1 不在品號資訊中",
+     u"the component %1 on the bill of %2 is not in the item master"},
+    {u"%1 的产品结构包含其本身：%2", u"%1 的產品結構包含其本身：%2", u"the bill of materials of %1 contains the item itself: %2"},
+    {u"品号 %1 没有标准进价", u"品號 %1 沒有標準進價", u"the item %1 has no standard purchase price"},
+    {u"品号 %1 没有标准成本", u"品號 %1 沒有標準成本", u"the item %1 has no standard cost"},
+    {u"品号 %1 的标准进价为负数（%2）", u"品號 %1 的標準進價為負數（%2）", u"the standard purchase price of the item %1 is negative (%2)"},
+    {u"品号 %1 的标准成本为负数（%2）", u"品號 %1 的標準成本為負數（%2）", u"the standard cost of the item %1 is negative (%2)"},
+    {u"品号 %1 的标准批量为 %2，标准批量须大于 0", u"品號 %1 的標準批量為 %2，標準批量須大於 0",
+     u"the standard batch of the item %1 is %2; a standard batch must be greater than 0"},
+    {u"品号 %1 的标准批量不是数字", u"品號 %1 的標準批量不是數字", u"the standard batch of the item %1 is not a number"},
 }};
+static_assert(Entries.back().eng != nullptr, "every ReportText has its texts");
 
 } // namespace
 

@@ -12,6 +12,10 @@ enum class ReportText {
     ApplyLoss, IncludedOnly, PagePerItem, CostBasis, PurchasePrice, StandardCost, Yes, No,
     MainItem, Quantity, Level, Component, Name, Model, Unit, LossRate, UnitCost, Amount, Included,
     Material, Labour, Overhead, Total, NoItems, PrintDate, Page, Footer, SignIn, CostSplit, LargestComponents, Job,
+    FailedItems, Reason,
+    // Why an item cannot be costed; %1 is the item, %2 what the text says of it.
+    ItemNotInMaster, ComponentNotInMaster, BillContainsItself, NoPurchasePrice, NoStandardCost,
+    NegativePurchasePrice, NegativeStandardCost, BatchNotPositive, BatchNotANumber,
 };
 
 /// The text in the language; Simplified Chinese is the fall-back.

@@ -16,6 +16,7 @@ struct RunNotice {
     int Rows = 0;
     std::string ReportFolder; ///< where the run's report files are
     std::string Error;        ///< why the run failed
+    std::string Remarks;      ///< what a finished run could not do besides (main items left out of a partial report)
     bool Missed = false;      ///< due while no server ran, so it ran late
     std::string Scheduled;    ///< the run moment it was due at, "YYYY-MM-DD hh:mm:ss"; "" for at once
     demodb::Language Language = demodb::Language::Chs;

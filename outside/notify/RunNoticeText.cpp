@@ -134,6 +134,8 @@ std::string NoticeBody(const RunNotice& notice)
                                   {"rows", std::to_string(notice.Rows)},
                                   {"folder", notice.ReportFolder},
                                   {"error", error}});
+    if (!notice.Remarks.empty() && notice.Kind != RunNotice::Outcome::Failed)
+        out += "\n" + notice.Remarks;
     if (notice.Missed)
         out += notice.Scheduled.empty() ? Fill(texts.MissedWithoutMoment, {})
                                         : Fill(texts.Missed, {{"scheduled", notice.Scheduled}});

@@ -188,6 +188,78 @@ TEST(CostReport, CsvQuotesFieldsAndDisarmsFormulas)
     EXPECT_TRUE(csv.contains("B,1,P1,\"'=HYPERLINK(\"\"x\"\")\",\"M8, zinc\",PCS,2,0.0000,4.0000,8.00,Y,,,\r\n")) << csv.toStdString();
 }
 
+// A and S both take P2, which has no price; B is costed.
+BomData FixtureWithoutP2Price()
+{
+    BomData data = test::BillFixture();
+    data.AddItem({"P2", "Gear", "z32", "PCS", 0, 12, 1, 0, 0});
+    return data;
+}
+
+CostReport BuildWithFailures(const BomData& data, FailedItems onFailedItem, demodb::Language language = demodb::Language::Eng)
+{
+    ReportContext context{"W", "J1", "DS", language, "20240610", onFailedItem};
+    return BuildCostReport(data, ReportConditions::FromValues(Values(Range(u"", u""))), context);
+}
+
+TEST(CostReport, AMainItemThatCannotBeCostedStopsTheReportUnlessFailuresAreListed)
+{
+    const BomData data = FixtureWithoutP2Price();
+    try {
+        BuildWithFailures(data, FailedItems::StopReport);
+        ADD_FAILURE() << "the report was made";
+    } catch (const ECostError& e) {
+        EXPECT_EQ(std::string(e.what()), "the item P2 has no standard purchase price");
+    }
+
+    const CostReport report = BuildWithFailures(data, FailedItems::ListInReport);
+    ASSERT_EQ(report.Sections.size(), 1u);
+    EXPECT_EQ(report.Sections[0].Code, "B");
+    EXPECT_NEAR(report.Sections[0].Cost.Total(), 8, 1e-9) << "a shared component that failed elsewhere leaves B as it is";
+    ASSERT_EQ(report.Failures.size(), 2u);
+    EXPECT_EQ(report.Failures[0].Item, "A");
+    EXPECT_EQ(report.Failures[0].Name, "Gear motor");
+    EXPECT_EQ(report.Failures[0].Reason, "the item P2 has no standard purchase price");
+    EXPECT_EQ(report.Failures[1].Item, "S");
+    EXPECT_EQ(report.SummaryText(), QByteArray::number(report.RowCount()) + " rows, 1 main items, 2 main items failed\nKVTR58S 7.1.0\n");
+
+    // The reasons are in the report's language.
+    const CostReport chinese = BuildWithFailures(data, FailedItems::ListInReport, demodb::Language::Cht);
+    ASSERT_EQ(chinese.Failures.size(), 2u);
+    EXPECT_EQ(chinese.Failures[0].Reason, QString::fromUtf16(u"品號 P2 沒有標準進價"));
+}
+
+TEST(CostReport, EveryWriterListsTheMainItemsThatFailedWithTheirReasons)
+{
+    BomData data = FixtureWithoutP2Price();
+    data.AddItem({"A", "Gear <motor>", "GM-60", "SET", 0, 0, 10, 2, 1});
+    const CostReport report = BuildWithFailures(data, FailedItems::ListInReport);
+
+    const QString html = QString::fromUtf8(WriteReportHtml(report, {}));
+    EXPECT_TRUE(html.contains("Main items that cannot be costed (2)")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<td align=\"left\">A</td><td align=\"left\">Gear &lt;motor&gt;</td>"
+                              "<td align=\"left\">the item P2 has no standard purchase price</td>"));
+    EXPECT_TRUE(html.contains("<h2>Main item B Bracket</h2>"));
+    EXPECT_FALSE(html.contains("No main item matches")) << "main items were selected, they failed";
+
+    // The PDF lays out the same body.
+    const QString pdfBody = ReportBodyHtml(report, [](int) { return QString(); }, NotesInBody::EveryPageLeftOut);
+    EXPECT_TRUE(pdfBody.contains("Main items that cannot be costed (2)"));
+    EXPECT_TRUE(pdfBody.contains("<td align=\"left\">S</td><td align=\"left\">Gearbox</td>"));
+
+    const QString csv = QString::fromUtf8(WriteReportCsv(report));
+    EXPECT_TRUE(csv.endsWith("\r\n\r\nMain items that cannot be costed,Name,Reason\r\n"
+                             "A,Gear <motor>,the item P2 has no standard purchase price\r\n"
+                             "S,Gearbox,the item P2 has no standard purchase price\r\n"))
+        << csv.toStdString();
+
+    // Without failures the report and its summary look as they always did.
+    const CostReport whole = BuildWithFailures(test::BillFixture(), FailedItems::ListInReport);
+    EXPECT_TRUE(whole.Failures.empty());
+    EXPECT_FALSE(QString::fromUtf8(WriteReportHtml(whole, {})).contains("cannot be costed"));
+    EXPECT_EQ(whole.SummaryText(), QByteArray::number(whole.RowCount()) + " rows, 3 main items\nKVTR58S 7.1.0\n");
+}
+
 TEST(CostReport, PdfStartsANewPageForEachMainItemWhenAsked)
 {
     kvtr::test::EnsureApplication();

@@ -61,33 +61,81 @@ TEST(CostRollUp, RefusesABillThatContainsItself)
     EXPECT_DOUBLE_EQ(rollUp.Of("B").Total(), 8);
 }
 
-TEST(CostRollUp, NamesTheItemWithoutAPriceOrMissingFromTheMaster)
+std::string Utf8(const char8_t* text)
 {
+    return reinterpret_cast<const char*>(text);
+}
+
+// The reason an item cannot be costed, or "" when it is costed.
+std::string ReasonOf(const BomData& data, const std::string& code, CostBasis basis, demodb::Language language)
+{
+    CostRollUp rollUp(data, {"20240601", false, true, basis, language});
+    try {
+        rollUp.Of(code);
+        return {};
+    } catch (const ECostError& e) {
+        return e.what();
+    }
+}
+
+TEST(CostRollUp, NamesTheItemThatCannotBeCostedInTheLanguageOfTheRun)
+{
+    using demodb::Language;
     struct Case {
-        const char* changedItem; // given no price on either basis
-        const char* missingComponent;
+        const char* item;  // given these prices and this batch
+        double price, cost, batch;
         CostBasis basis;
-        const char* expected;
+        Language language;
+        const char8_t* expected;
     };
     const Case cases[] = {
-        {"P2", nullptr, CostBasis::PurchasePrice, "the item P2 has no standard purchase price"},
-        {"P2", nullptr, CostBasis::StandardCost, "the item P2 has no standard cost"},
-        {nullptr, "P9", CostBasis::PurchasePrice, "the component P9 on the bill of S is not in the item master"},
+        {"P2", 0, 0, 1, CostBasis::PurchasePrice, Language::Eng, u8"the item P2 has no standard purchase price"},
+        {"P2", 0, 0, 1, CostBasis::StandardCost, Language::Chs, u8"品号 P2 没有标准成本"},
+        {"P2", -3, 12, 1, CostBasis::PurchasePrice, Language::Eng, u8"the standard purchase price of the item P2 is negative (-3)"},
+        {"P2", 10, -1.5, 1, CostBasis::StandardCost, Language::Cht, u8"品號 P2 的標準成本為負數（-1.5）"},
+        // A bill is per standard batch: a batch read as 1 would cost A about nine times over.
+        {"A", 0, 0, 0, CostBasis::PurchasePrice, Language::Eng,
+         u8"the standard batch of the item A is 0; a standard batch must be greater than 0"},
+        {"S", 0, 0, -2, CostBasis::PurchasePrice, Language::Chs, u8"品号 S 的标准批量为 -2，标准批量须大于 0"},
+        {"S", 0, 0, std::nan(""), CostBasis::PurchasePrice, Language::Eng, u8"the standard batch of the item S is not a number"},
     };
     for (const Case& c : cases) {
         BomData data = test::BillFixture();
-        if (c.changedItem)
-            data.AddItem({c.changedItem, "Gear", "z32", "PCS", 0, 0, 1, 0, 0});
-        if (c.missingComponent)
-            data.AddLine({"S", 30, c.missingComponent, 1, 0, "20200101", "", true});
-        CostRollUp rollUp(data, {"20240601", false, true, c.basis});
-        try {
-            rollUp.Of("A");
-            ADD_FAILURE() << c.expected;
-        } catch (const ECostError& e) {
-            EXPECT_EQ(std::string(e.what()), c.expected);
-        }
+        BomItem item = *data.Find(c.item);
+        item.PurchasePrice = c.price;
+        item.StandardCost = c.cost;
+        item.Batch = c.batch;
+        data.AddItem(item);
+        EXPECT_EQ(ReasonOf(data, "A", c.basis, c.language), Utf8(c.expected));
     }
+}
+
+TEST(CostRollUp, NamesTheItemMissingFromTheMaster)
+{
+    BomData data = test::BillFixture();
+    data.AddLine({"S", 30, "P9", 1, 0, "20200101", "", true});
+    EXPECT_EQ(ReasonOf(data, "A", CostBasis::PurchasePrice, demodb::Language::Eng),
+              "the component P9 on the bill of S is not in the item master");
+    EXPECT_EQ(ReasonOf(data, "A", CostBasis::PurchasePrice, demodb::Language::Cht),
+              Utf8(u8"S 的產品結構中的元件品號 P9 不在品號資訊中"));
+    EXPECT_EQ(ReasonOf(data, "X", CostBasis::PurchasePrice, demodb::Language::Chs), Utf8(u8"品号 X 不在品号信息中"));
+}
+
+// What a person typed into the batch column of the item master reaches the roll-up as it is:
+// a text is not a number, and a zero stays zero.
+TEST(CostRollUp, BatchesReadFromTheDatabaseThatAreNoNumberOrZeroAreRefused)
+{
+    kvtr::test::TempDir dir;
+    const demodb::DemoDatabase db(dir.File("demo.db"));
+    const std::vector<std::string> made = BomData::Load(db).ItemsWithBill();
+    ASSERT_GE(made.size(), 2u);
+    db.Exec("UPDATE BOMMI SET MI008 = 'ten' WHERE MI001 = '" + made[0] + "'");
+    db.Exec("UPDATE BOMMI SET MI008 = 0 WHERE MI001 = '" + made[1] + "'");
+    const BomData data = BomData::Load(db);
+    EXPECT_EQ(ReasonOf(data, made[0], CostBasis::StandardCost, demodb::Language::Eng),
+              "the standard batch of the item " + made[0] + " is not a number");
+    EXPECT_EQ(ReasonOf(data, made[1], CostBasis::StandardCost, demodb::Language::Eng),
+              "the standard batch of the item " + made[1] + " is 0; a standard batch must be greater than 0");
 }
 
 // The demo items' standard costs were rolled up from the parts' standard costs with loss, over

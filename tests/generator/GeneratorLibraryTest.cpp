@@ -222,6 +222,65 @@ TEST_F(GeneratorLibraryTest, FailuresRaiseAndAreToldByGetJobError)
     EXPECT_EQ(JobError(*generator), "") << "a run that goes well clears the error";
 }
 
+// The demo database with one main item that cannot be costed: its standard batch is 0.
+void SpoilBatchOf(const std::string& database, const std::string& item)
+{
+    demodb::DemoDatabase db(database);
+    db.Exec("UPDATE BOMMI SET MI008 = 0 WHERE MI001 = '" + item + "'");
+}
+
+TEST_F(GeneratorLibraryTest, ACostFailureIsToldOnceInTheLanguageOfTheRun)
+{
+    SpoilBatchOf(m_dir.File("demo.db"), "5101-0002");
+    struct Case {
+        const char16_t* codePage;
+        const char8_t* reason;
+    };
+    const Case cases[] = {
+        {u"936", u8"品号 5101-0002 的标准批量为 0，标准批量须大于 0"},
+        {u"950", u8"品號 5101-0002 的標準批量為 0，標準批量須大於 0"},
+        {u"437", u8"the standard batch of the item 5101-0002 is 0; a standard batch must be greater than 0"},
+    };
+    auto generator = Generator();
+    ASSERT_TRUE(generator);
+    for (const Case& c : cases) {
+        Variant parameters = Parameters(Variant(u"J1"), ConditionValues(u"5101-0001", u"5101-0003"));
+        parameters[11] = Variant(c.codePage);
+        const std::string reason = reinterpret_cast<const char*>(c.reason);
+        try {
+            RunJob(*generator, parameters);
+            ADD_FAILURE() << "the report was made";
+        } catch (const Exception& e) {
+            // A client records the raised text and GetJobError; being the same text, the
+            // reason is told once.
+            EXPECT_EQ(JobError(*generator), reason);
+            EXPECT_EQ(std::string(e.what()), WideToAnsi(Utf8ToWide(reason))) << "the machine's code page";
+        }
+    }
+    EXPECT_FALSE(fs::exists(m_dir.Path() + "/Reports/J1"));
+}
+
+TEST_F(GeneratorLibraryTest, PartialReportsListTheMainItemsThatFailed)
+{
+    std::ofstream(m_dir.File("QuorvelS.ini"), std::ios::app) << "\n[Work Queue]\nPartialReports=Y\n";
+    SpoilBatchOf(m_dir.File("demo.db"), "5101-0002");
+    const Variant values = ConditionValues(u"5101-0001", u"5101-0003");
+    const std::string id = Submit(MakeRequest(values, 1));
+    auto generator = Generator();
+    ASSERT_TRUE(generator);
+    RunJob(*generator, Parameters(Variant(Utf8ToWide(id)), values));
+
+    const auto job = Job(id);
+    ASSERT_TRUE(job && job->ReportRows);
+    const std::string folder = m_dir.Path() + "/Reports/" + id;
+    EXPECT_EQ(ReadFile(folder + "/report.txt"),
+              std::to_string(*job->ReportRows) + " rows, 2 main items, 1 main items failed\nKVTR58S 7.1.0\n");
+    const std::string reason = reinterpret_cast<const char*>(u8"品号 5101-0002 的标准批量为 0，标准批量须大于 0");
+    EXPECT_NE(ReadFile(folder + "/report.html").find(reason), std::string::npos);
+    EXPECT_NE(ReadFile(folder + "/report.csv").find("5101-0002,"), std::string::npos);
+    EXPECT_NE(ReadFile(folder + "/report.csv").find(reason), std::string::npos);
+}
+
 TEST_F(GeneratorLibraryTest, OutputChoicesOfTheJobAreHonoured)
 {
     const std::string out = m_dir.File("chosen");
