@@ -8,6 +8,7 @@
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -98,17 +99,32 @@ void PublishReport(const std::string& installation, const std::string& jobName, 
     const fs::path reports = ReportsFolder(installation);
     const fs::path runs = RunsFolder(installation, jobName);
     const fs::path link = reports / jobName;
+    const std::string name = fs::path(folder).filename().string();
+    // Direct runs clean up after each other under the job's lock; the queue runner's runs are
+    // held by one runner each and kept as long as the server settings say.
+    const bool direct = name.rfind("r-", 0) == 0;
+    std::optional<RunsLock> lock;
+    if (direct)
+        lock.emplace(runs);
     std::error_code error;
-    RunsLock lock(runs);
     // A report folder of the layout before run folders becomes one of the runs.
     if (fs::is_directory(fs::symlink_status(link, error))) {
-        fs::rename(link, runs / ("r-earlier-" + std::to_string(::getpid())), error);
+        if (!lock)
+            lock.emplace(runs);
+        if (fs::is_directory(fs::symlink_status(link, error)))
+            fs::rename(link, runs / ("r-earlier-" + std::to_string(::getpid())), error);
         if (error)
             throw EInOutError("the earlier report " + link.string() + " cannot be moved aside: " + error.message());
     }
+    const fs::path target = fs::path(folder).parent_path() == runs ? fs::path(jobName + ".runs") / name : fs::relative(folder, reports);
     const fs::path temporary = reports / ("." + jobName + ".link-" + std::to_string(::getpid()));
-    fs::remove(temporary, error);
-    fs::create_symlink(fs::relative(folder, reports), temporary, error);
+    fs::create_symlink(target, temporary, error);
+    if (error == std::errc::file_exists) {
+        // left behind by a process of the same number that was killed
+        error.clear();
+        fs::remove(temporary, error);
+        fs::create_symlink(target, temporary, error);
+    }
     if (!error)
         fs::rename(temporary, link, error);
     if (error) {
@@ -116,10 +132,8 @@ void PublishReport(const std::string& installation, const std::string& jobName, 
         fs::remove(temporary, ignored);
         throw EInOutError("the report " + folder + " cannot be made the report of " + jobName + ": " + error.message());
     }
-    // Only direct runs clean up after each other; the queue runner keeps its runs as long as the
-    // server settings say and removes them itself.
-    if (fs::path(folder).filename().string().rfind("r-", 0) == 0) {
-        if (FILE* done = std::fopen((runs / (".done-" + fs::path(folder).filename().string())).c_str(), "w"))
+    if (direct) {
+        if (FILE* done = std::fopen((runs / (".done-" + name)).c_str(), "w"))
             std::fclose(done);
         RemoveStaleRuns(runs, fs::path(folder));
     }
