@@ -23,13 +23,6 @@ const char* const SelectColumns =
 const char* const ReportColumns = "REPORTFOLDER, REPORTROWS, REPORTAT, NEXTRUN, RUNCOUNT FROM JOBQUEUE ";
 const char* const NoReportColumns = "NULL, NULL, NULL, NULL, 0 FROM JOBQUEUE ";
 
-std::optional<std::string> OptionalText(const SqlStatement& row, int column)
-{
-    if (row.IsNull(column))
-        return std::nullopt;
-    return row.Text(column);
-}
-
 JobRecord ReadRecord(const SqlStatement& row)
 {
     JobRecord job;
@@ -44,22 +37,22 @@ JobRecord ReadRecord(const SqlStatement& row)
     job.ReportKind = row.Text(8);
     if (!row.IsNull(9))
         job.GenMode = static_cast<int>(row.Int(9));
-    job.RunAt = OptionalText(row, 10);
+    job.RunAt = row.OptionalText(10);
     job.Computer = row.Text(11);
     job.Submitted = row.Text(12);
     job.Environment = row.Text(13);
     job.Texts = row.Text(14);
     job.Values = row.Text(15);
-    job.Schedule = OptionalText(row, 16);
-    job.DateRules = OptionalText(row, 17);
+    job.Schedule = row.OptionalText(16);
+    job.DateRules = row.OptionalText(17);
     job.Request = row.Text(18);
-    job.Outcome = OptionalText(row, 19);
-    job.OutcomeAt = OptionalText(row, 20);
-    job.ReportFolder = OptionalText(row, 21);
+    job.Outcome = row.OptionalText(19);
+    job.OutcomeAt = row.OptionalText(20);
+    job.ReportFolder = row.OptionalText(21);
     if (!row.IsNull(22))
         job.ReportRows = static_cast<int>(row.Int(22));
-    job.ReportAt = OptionalText(row, 23);
-    job.NextRun = OptionalText(row, 24);
+    job.ReportAt = row.OptionalText(23);
+    job.NextRun = row.OptionalText(24);
     job.RunCount = static_cast<int>(row.Int(25));
     return job;
 }
@@ -233,7 +226,7 @@ bool JobQueue::RecordFailure(const std::string& jobId, const std::string& reason
 {
     SqlStatement update = m_db.Prepare("UPDATE JOBQUEUE SET OUTCOME = ?2, OUTCOME_AT = ?3, "
                                        "STATE = CASE WHEN SCHEDULE IS NULL THEN 'failed' ELSE STATE END WHERE JOBID = ?1");
-    update.Bind(1, jobId).Bind(2, "failed: " + reason).Bind(3, DateTimeText(when)).Run();
+    update.Bind(1, jobId).Bind(2, reason).Bind(3, DateTimeText(when)).Run();
     return sqlite3_changes(m_db.Handle()) > 0;
 }
 

@@ -58,8 +58,8 @@ public:
     /// Records the outcome of a job's run; false when there is no such job.
     bool RecordOutcome(const std::string& jobId, const std::string& outcome, double when);
 
-    /// Records that a run of a job failed, with the reason: the job is failed then, unless it
-    /// is periodic. False when there is no such job.
+    /// Records that a run of a job failed: the reason is its outcome, and the job is failed
+    /// then, unless it is periodic. False when there is no such job.
     bool RecordFailure(const std::string& jobId, const std::string& reason, double when);
 
     /// Records the report the generator wrote for a job: its folder and its number of rows; the

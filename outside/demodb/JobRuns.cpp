@@ -12,13 +12,6 @@ namespace {
 const char* const RunColumns = "SELECT RUNID, JOBID, RUNNO, SCHEDULED, STARTED, ENDED, STATE, ATTEMPT, MISSED, RERUNOF, "
                                "VALUEARR, ROWCOUNT, FOLDER, ERROR, NOTE, REMOVED FROM JOBRUNS ";
 
-std::optional<std::string> OptionalText(const SqlStatement& row, int column)
-{
-    if (row.IsNull(column))
-        return std::nullopt;
-    return row.Text(column);
-}
-
 JobRun ReadRun(const SqlStatement& row)
 {
     JobRun run;
@@ -26,8 +19,8 @@ JobRun ReadRun(const SqlStatement& row)
     run.JobId = row.Text(1);
     run.RunNo = static_cast<int>(row.Int(2));
     run.Scheduled = row.Text(3);
-    run.Started = OptionalText(row, 4);
-    run.Ended = OptionalText(row, 5);
+    run.Started = row.OptionalText(4);
+    run.Ended = row.OptionalText(5);
     run.State = row.Text(6);
     run.Attempt = static_cast<int>(row.Int(7));
     run.Missed = row.Int(8) != 0;
@@ -36,9 +29,9 @@ JobRun ReadRun(const SqlStatement& row)
     run.Values = row.Text(10);
     if (!row.IsNull(11))
         run.Rows = static_cast<int>(row.Int(11));
-    run.Folder = OptionalText(row, 12);
-    run.Error = OptionalText(row, 13);
-    run.Note = OptionalText(row, 14);
+    run.Folder = row.OptionalText(12);
+    run.Error = row.OptionalText(13);
+    run.Note = row.OptionalText(14);
     run.Removed = row.Int(15) != 0;
     return run;
 }
@@ -256,7 +249,7 @@ void JobRuns::EndJobRun(const JobRun& run, const std::optional<std::string>& rep
         "REPORTAT = CASE WHEN ?4 IS NULL THEN REPORTAT ELSE ?3 END, "
         "STATE = CASE WHEN STATE = 'cancelled' THEN STATE WHEN NEXTRUN IS NOT NULL THEN 'queued' WHEN ?6 THEN 'failed' ELSE 'finished' END "
         "WHERE JOBID = ?1");
-    update->Bind(1, run.JobId).Bind(2, failed ? "failed: " + run.Error.value_or("") : run.State).Bind(3, run.Ended);
+    update->Bind(1, run.JobId).Bind(2, failed ? run.Error.value_or("") : run.State).Bind(3, run.Ended);
     update->Bind(4, report).Bind(5, run.Rows.value_or(0)).Bind(6, failed ? 1 : 0).Run();
 }
 

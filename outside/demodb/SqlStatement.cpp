@@ -118,6 +118,13 @@ std::string SqlStatement::Text(int column) const
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)));
 }
 
+std::optional<std::string> SqlStatement::OptionalText(int column) const
+{
+    if (IsNull(column))
+        return std::nullopt;
+    return Text(column);
+}
+
 long long SqlStatement::Int(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);

@@ -46,6 +46,8 @@ public:
     bool IsNull(int column) const;
     /// The column as text ("" for NULL).
     std::string Text(int column) const;
+    /// The column as text, none for NULL.
+    std::optional<std::string> OptionalText(int column) const;
     long long Int(int column) const;
     double Double(int column) const;
     /// True when the column holds an integer, false for real, text or NULL.

@@ -13,6 +13,7 @@
 #include "platform/runtime/TIniFile.h"
 #include "support/JobRequests.h"
 #include "support/QtApp.h"
+#include "support/QueueFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -538,11 +539,10 @@ protected:
         run.Ended = "2025-02-03 09:00:04";
         run.Rows = 12;
         runs.Finish(run);
-        runs.SetJobSchedule(Periodic, "2030-02-28 08:05:00", 1);
+        test::SetNextRun(db, Periodic, "2030-02-28 08:05:00", 1);
         Failed = queue.Add(test::SmallJobRequest(u"DS"), demodb::JobSource::Request);
-        runs.SetJobState(Failed, "failed");
-        runs.SetJobOutcome(Failed, "no items match the conditions", "2025-02-01 10:00:00");
-        runs.SetJobSchedule(Failed, std::nullopt, 1);
+        test::SetNextRun(db, Failed, std::nullopt, 1);
+        test::FailJob(db, Failed, "no items match the conditions");
         demodb::Inbox inbox(db);
         Older = inbox.Add("DS", Periodic, 1, "Report ready", "12 rows\nin the report viewer", "2025-02-03 09:00:05");
         Newer = inbox.Add("DS", Failed, 1, "Work failed", "no items match the conditions", "2025-02-01 10:00:02");

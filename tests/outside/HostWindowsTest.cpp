@@ -24,6 +24,7 @@
 #include "platform/controls/TListView.h"
 #include "platform/forms/ScriptedDialogDriver.h"
 #include "support/QtApp.h"
+#include "support/QueueFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -100,30 +101,8 @@ demodb::JobRun EndedRun(const std::string& job, int runNo, const char* scheduled
     return run;
 }
 
-// Records a run as the queue's runner does: added waiting, then claimed and ended as run says.
-long long RecordRun(const demodb::DemoDatabase& db, demodb::JobRun run)
-{
-    demodb::JobRuns runs(db);
-    demodb::JobRun added = run;
-    added.State = demodb::RunState::Waiting;
-    run.RunId = runs.AddRun(added);
-    runs.Claim(run.RunId, "runner", 0, run.Started.value_or(run.Scheduled));
-    runs.Finish(run);
-    return run.RunId;
-}
-
-// Lets the event loop run (the windows' timers) until done() holds or the time is up.
-template <typename Condition>
-bool WaitFor(Condition done, int ms = 6000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return done();
-}
+using test::RecordRun;
+using test::WaitFor;
 
 int RowOf(const QTableWidget* table, const std::string& text)
 {
@@ -325,7 +304,7 @@ TEST_F(HostWindowsTest, ReportViewerOpensFromTheProgramsWindowAndTheCommandLine)
     EXPECT_EQ(HostProgram(printing).ViewerMode(missing), ExitNoJob);
     EXPECT_NE(missing.str().find("cannot be found"), std::string::npos);
     // Work that has not run yet says when it runs.
-    demodb::JobRuns(host.Context()->Database).SetJobSchedule(job, "2030-01-02 08:00:00", 0);
+    test::SetNextRun(host.Context()->Database, job, "2030-01-02 08:00:00", 0);
     std::filesystem::remove_all(host.Installation().Folder() + "/Reports/" + job);
     std::ostringstream waiting;
     printing.ViewerJob = job;
@@ -349,14 +328,13 @@ protected:
         demodb::JobRun second = EndedRun(Periodic, 2, "2025-02-28 08:05:00", "2025-02-28 08:05:01", "2025-02-28 08:05:02", "failed");
         second.Error = "the generator stopped";
         RecordRun(db, second);
-        demodb::JobRuns(db).SetJobSchedule(Periodic, "2025-03-31 08:05:00", 2);
+        test::SetNextRun(db, Periodic, "2025-03-31 08:05:00", 2);
         Failed = demodb::JobQueue(db).Add(Request(), demodb::JobSource::Request);
         demodb::JobRun failed = EndedRun(Failed, 1, "", "2025-02-01 10:00:00", "2025-02-01 10:00:01", "failed");
         failed.Error = "no items match the conditions";
         RecordRun(db, failed);
-        demodb::JobRuns(db).SetJobState(Failed, "failed");
-        demodb::JobRuns(db).SetJobOutcome(Failed, "no items match the conditions", "2025-02-01 10:00:01");
-        demodb::JobRuns(db).SetJobSchedule(Failed, std::nullopt, 1);
+        test::SetNextRun(db, Failed, std::nullopt, 1);
+        test::FailJob(db, Failed, "no items match the conditions");
     }
 
     std::string Periodic, Failed;

@@ -14,6 +14,7 @@
 #include "support/QtApp.h"
 #include "support/ScopedEnv.h"
 #include "support/JobRequests.h"
+#include "support/QueueFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -58,30 +59,8 @@ demodb::JobRun EndedRun(const std::string& job, int runNo, const char* state, st
     return run;
 }
 
-// Records a run as the queue's runner does: added waiting, then claimed and ended as run says.
-long long RecordRun(const demodb::DemoDatabase& db, demodb::JobRun run)
-{
-    demodb::JobRuns runs(db);
-    demodb::JobRun added = run;
-    added.State = demodb::RunState::Waiting;
-    run.RunId = runs.AddRun(added);
-    runs.Claim(run.RunId, "runner", 0, *run.Started);
-    runs.Finish(run);
-    return run.RunId;
-}
-
-// Lets the event loop run (the viewer's timer) until done() holds or the time is up.
-template <typename Condition>
-bool WaitFor(Condition done, int ms = 6000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return done();
-}
+using test::RecordRun;
+using test::WaitFor;
 
 // The argument the report form hands to OpenReport.
 Variant OpenReportArgument(const std::string& jobId, const std::string& user)
@@ -402,13 +381,12 @@ TEST_F(QueueManagerTest, WorkWithoutItsReportSaysWhereItStands)
     using Setting = std::function<void(const demodb::DemoDatabase&, const std::string&)>;
     struct Case { const char* what; Setting set; const char16_t* state; std::vector<QString> says; };
     const Case cases[] = {
-        {"waits for its set time", [](const auto& db, const auto& job) { demodb::JobRuns(db).SetJobSchedule(job, "2030-01-02 08:00:00", 0); },
+        {"waits for its set time", [](const auto& db, const auto& job) { test::SetNextRun(db, job, "2030-01-02 08:00:00", 0); },
          u"排队中", {U(u"排队中"), QStringLiteral("2030-01-02 08:00:00")}},
         {"waits to run at once", [](const auto&, const auto&) {}, u"排队中", {U(u"排队中"), U(u"尽快")}},
         {"runs", [](const auto& db, const auto& job) { demodb::JobRuns(db).SetJobState(job, "running"); }, u"运行中", {U(u"正在运行")}},
         {"failed", [](const auto& db, const auto& job) {
-             demodb::JobRuns(db).SetJobState(job, "failed");
-             demodb::JobRuns(db).SetJobOutcome(job, "no items match the conditions", "2025-02-01 10:00:00");
+             test::FailJob(db, job, "no items match the conditions");
          }, u"失败", {U(u"失败"), QStringLiteral("no items match the conditions")}},
         {"cancelled", [](const auto& db, const auto& job) { std::string why; demodb::JobRuns(db).Cancel(job, "DS", why); },
          u"已取消", {U(u"已取消")}},
@@ -497,7 +475,7 @@ TEST_F(QueueManagerTest, CancelAndRunAgainActOnTheChosenWorkOfTheUser)
     {
         demodb::DemoDatabase db(Home.DatabasePath());
         first = RecordRun(db, EndedRun(job, 1, "finished"));
-        demodb::JobRuns(db).SetJobSchedule(job, "2030-01-31 08:05:00", 1);
+        test::SetNextRun(db, job, "2030-01-31 08:05:00", 1);
     }
     auto viewer = Viewer();
     viewer->Jobs()->setCurrentCell(RowOf(viewer->Jobs(), job), 0);
@@ -556,8 +534,7 @@ TEST_F(QueueManagerTest, TheOpenViewerFollowsTheQueueKeepingTheChosenWorkAndItsR
     {
         demodb::DemoDatabase db(Home.DatabasePath());
         RecordRun(db, EndedRun(later, 1, "finished", Home.Folder() + "/Reports/" + later));
-        demodb::JobRuns(db).SetJobState(later, "finished");
-        demodb::JobRuns(db).SetJobSchedule(later, std::nullopt, 1);
+        test::SetNextRun(db, later, std::nullopt, 1);
     }
     ASSERT_TRUE(WaitFor([&] { return viewer->ReportText().contains(QStringLiteral("Made while the viewer was open")); }))
         << viewer->Status()->text().toStdString();
