@@ -294,6 +294,9 @@ void DemoDatabase::AddRunTablesOfVersion4()
         if (!HasColumn(added.table, added.column))
             Exec(std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.definition);
     Exec(RunTablesOfVersion4);
+    // The message of a schedule field whose number cannot be stored, in a file seeded before it.
+    Exec(reinterpret_cast<const char*>(u8"INSERT OR IGNORE INTO VXRMSG (MSGTYPE, MSGID, TEXT_CHS, TEXT_CHT, TEXT_ENG) VALUES ('E', '000039', "
+                                       u8"'%s须在 %s 至 %s 之间！', '%s須在 %s 至 %s 之間！', '%s must be from %s to %s.')"));
     // Jobs stored before the queue ran are due at the moment they asked for, or at once.
     Exec("UPDATE JOBQUEUE SET NEXTRUN = COALESCE(CASE WHEN GENMODE = 2 OR SCHEDULE IS NOT NULL THEN RUNAT END, '') "
          "WHERE STATE = 'queued' AND NEXTRUN IS NULL");

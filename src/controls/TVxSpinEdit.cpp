@@ -27,6 +27,14 @@ TVxSpinEdit::TVxSpinEdit(TComponent* owner)
 
 TVxSpinEdit::~TVxSpinEdit() = default;
 
+void TVxSpinEdit::DoExit()
+{
+    if (m_outOfRange == TOutOfRange::Keep)
+        TCustomEdit::DoExit();
+    else
+        TSpinEdit::DoExit();
+}
+
 void TVxSpinEdit::Change()
 {
     // The misplaced sign itself is removed (for a sign typed at the end, the last character),

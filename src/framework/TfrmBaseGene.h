@@ -136,6 +136,8 @@ public:
     AnsiString DateFieldList;
     /// The date rules of the last scheme dialog, applied to dates when a scheme is captured.
     TStringList DateRuleList;
+    /// The controls whose values the last SetValueString could not restore, in list order.
+    std::vector<AnsiString> UnrestoredControls;
     AnsiString RightsText1, RightsText2, RightsText3, RightsText4, RightsText5, RightsText6;
     bool RightsFlag1 = false;
     bool RightsFlag2 = false;
@@ -339,6 +341,12 @@ private:
     void RestorePanel(TSelectPanel* panel, const AnsiString& line);
     void RestoreProperty(TComponent* component, const SaveEntry& entry, const AnsiString& line);
     void RestoreLine(const SaveEntry& entry, const AnsiString& line);
+    /// The condition text rows [caption, control name] of the form, to name its conditions by.
+    Variant ConditionTextRows();
+    /// Message R 200235, followed by the conditions the last opened scheme could not restore:
+    /// each control by its condition's caption (its own, or that of a control holding it), else
+    /// by its name.
+    void ShowUnrestored();
     /// Repaints the host's window under this one (it moved or changed size).
     void RepaintHost(TMessage& message);
     /// The control on this form that a lookup request names; null when the request names none.

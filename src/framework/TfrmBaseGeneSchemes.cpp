@@ -3,6 +3,7 @@
 
 #include "framework/TfrmBaseGene.h"
 
+#include "framework/MessageCode.h"
 #include "framework/TClientDataSet.h"
 #include "framework/TField.h"
 #include "infra/LibStrs.h"
@@ -19,7 +20,29 @@
 #include "platform/forms/TMenuItem.h"
 #include "platform/controls/TToolButton.h"
 
+#include <algorithm>
+
 namespace kvtr {
+
+namespace {
+
+// The caption of the condition text row that names the control name; empty when none does.
+AnsiString RowCaption(const Variant& texts, const AnsiString& name)
+{
+    if (!texts.IsArray() || name.empty())
+        return {};
+    for (int row = texts.LowBound(); row <= texts.HighBound(); ++row) {
+        const Variant& text = texts[row];
+        if (!text.IsArray() || text.LowBound() > 0 || text.HighBound() < 1 || text[0].IsEmptyOrNull()
+            || text[1].IsEmptyOrNull())
+            continue;
+        if (SameText(text[1].ToString(), name))
+            return Trim(text[0].ToString());
+    }
+    return {};
+}
+
+} // namespace
 
 void TfrmBaseGene::SetListStyle(TMenuItem* item)
 {
@@ -203,8 +226,48 @@ void TfrmBaseGene::btnOpenClick(TObject*)
         Screen->SetCursor(cursor);
     }
     if (!restored)
-        ShowMessageFmt("R", "200235", {});
+        ShowUnrestored();
     AfterSchemeOpen();
+}
+
+Variant TfrmBaseGene::ConditionTextRows()
+{
+    if (ConditionCount < 1)
+        return {};
+    Variant texts(VariantArray(1, ConditionCount));
+    // Reading the captions is no run: the run flag that filling the rows sets stays as it was.
+    const int runFlag = RunFlag;
+    try {
+        FillConditionTexts(texts, ConditionCount - BaseRowCount);
+    } catch (const std::exception&) {
+        // Without the rows the controls are named by their names.
+    }
+    RunFlag = runFlag;
+    return texts;
+}
+
+void TfrmBaseGene::ShowUnrestored()
+{
+    const Variant texts = ConditionTextRows();
+    std::vector<AnsiString> captions;
+    for (const AnsiString& name : UnrestoredControls) {
+        AnsiString caption;
+        for (auto* c = dynamic_cast<TControl*>(FindComponent(name)); c && c != this && caption.empty(); c = c->Parent())
+            caption = RowCaption(texts, c->Name());
+        if (caption.empty())
+            caption = name;
+        if (std::find(captions.begin(), captions.end(), caption) == captions.end())
+            captions.push_back(caption);
+    }
+    AnsiString text;
+    try {
+        text = ResolveMessage("R", "200235");
+    } catch (const std::exception&) {
+        // The conditions below still say what was not restored.
+    }
+    for (const AnsiString& caption : captions)
+        text += (text.empty() ? "" : "\r\n") + caption;
+    ShowDialog(text, DialogKindOf("R"), DefaultButtonsOf("R"));
 }
 
 void TfrmBaseGene::btnDeleteClick(TObject*)

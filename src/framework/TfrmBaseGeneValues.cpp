@@ -10,6 +10,8 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/SysUtils.h"
 
+#include <algorithm>
+
 namespace kvtr {
 
 namespace {
@@ -44,6 +46,34 @@ AnsiString JoinFields(std::initializer_list<AnsiString> fields)
 AnsiString PanelText(const AnsiString& text)
 {
     return LineSafe(text, InPanel::Yes);
+}
+
+// A stored date is eight digits of a real date, or blank for no date; anything else was not
+// written by a capture and cannot be shown.
+void CheckStoredDate(const AnsiString& digits, const AnsiString& name)
+{
+    const AnsiString trimmed = Trim(digits);
+    if (!trimmed.empty() && IsZeroDate(DigitsToDate(trimmed)))
+        throw EConvertError("'" + trimmed + "' is not a date of " + name);
+}
+
+// A panel line has as many fields as its kind writes: fewer or more means another separator was
+// used, and the fields would land in the wrong edits.
+void CheckFieldCount(const AnsiString& line, std::size_t expected, const AnsiString& name)
+{
+    const auto count = static_cast<std::size_t>(std::count(line.begin(), line.end(), FieldSep)) + 1;
+    if (count != expected)
+        throw EConvertError("the line of " + name + " has " + IntToStr(static_cast<int>(count)) + " fields, not "
+                            + IntToStr(static_cast<int>(expected)));
+}
+
+std::vector<std::vector<AnsiString>> CompleteRows(const AnsiString& field, const AnsiString& name)
+{
+    bool complete = false;
+    auto rows = SplitListField(field, complete);
+    if (!complete)
+        throw EConvertError("parse spSaveValue error: the list of " + name + " is not a whole list");
+    return rows;
 }
 
 } // namespace
@@ -158,12 +188,18 @@ AnsiString TfrmBaseGene::DigitsToDisplay(const AnsiString& digits) const
 
 void TfrmBaseGene::RestorePanel(TSelectPanel* panel, const AnsiString& line)
 {
+    // Everything is read and checked before the panel changes, so a line that does not fit
+    // leaves the panel as it was.
     const AnsiString sep(1, FieldSep);
+    const AnsiString name = panel->Name();
     const AnsiString kind = NthField(line, sep, 1);
     if (kind == "sp_Range") {
+        CheckFieldCount(line, 3, name);
         AnsiString begin = NthField(line, sep, 2);
         AnsiString final = NthField(line, sep, 3);
-        if (IsDateField(panel->Name())) {
+        if (IsDateField(name)) {
+            CheckStoredDate(begin, name);
+            CheckStoredDate(final, name);
             panel->SetEditMask(DateMask());
             begin = DigitsToDisplay(begin);
             final = DigitsToDisplay(final);
@@ -171,26 +207,27 @@ void TfrmBaseGene::RestorePanel(TSelectPanel* panel, const AnsiString& line)
         panel->SetBeginText(begin);
         panel->SetFinalText(final);
     } else if (kind == "sp_Discrete") {
-        bool complete = false;
-        const auto rows = SplitListField(NthField(line, sep, 2), complete);
-        if (!complete)
-            throw EConvertError("parse spSaveValue error");
+        CheckFieldCount(line, 2, name);
+        const auto rows = CompleteRows(NthField(line, sep, 2), name);
         panel->ClearList();
         panel->AddRows(rows);
     } else if (kind == "sp_UserChoice") {
         const AnsiString choice = NthField(line, sep, 2);
         if (choice != "True" && choice != "False")
-            throw EConvertError("'" + choice + "' is not a choice of " + panel->Name());
+            throw EConvertError("'" + choice + "' is not a choice of " + name);
+        CheckFieldCount(line, choice == "True" ? 4 : 3, name);
+        const auto rows = choice == "True" ? std::vector<std::vector<AnsiString>>{} : CompleteRows(NthField(line, sep, 3), name);
         panel->SetUserChoice(choice == "True");
         if (choice == "True") {
             panel->SetBeginText(NthField(line, sep, 3));
             panel->SetFinalText(NthField(line, sep, 4));
         } else {
-            bool complete = false;
-            const auto rows = SplitListField(NthField(line, sep, 3), complete);
             panel->ClearList();
             panel->AddRows(rows);
         }
+    } else if (!line.empty()) {
+        // A blank line stored nothing for the panel; any other text is no line of a panel.
+        throw EConvertError("'" + kind + "' is not a kind of selection panel line for " + name);
     }
 }
 
@@ -211,6 +248,7 @@ void TfrmBaseGene::RestoreProperty(TComponent* component, const SaveEntry& entry
         break;
     case TTypeKind::String:
         if (IsDateField(entry.Name)) {
+            CheckStoredDate(line, entry.Name);
             const AnsiString text = DigitsToDisplay(line);
             if (HasProperty(component, "EditMask"))
                 SetStrProp(component, "EditMask", DateMask());
@@ -243,23 +281,28 @@ void TfrmBaseGene::RestoreLine(const SaveEntry& entry, const AnsiString& line)
 
 bool TfrmBaseGene::SetValueString(const AnsiString& list, const AnsiString& values)
 {
+    UnrestoredControls.clear();
     const std::vector<SaveEntry> entries = SplitSaveList(list);
     const std::vector<AnsiString> lines = SplitValueLines(values);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        // A value string shorter than its list was cut off: what is left cannot be trusted.
-        if (i >= lines.size()) {
-            WriteAlertLog("schemes", "SetValueString: the values end at line " + IntToStr(static_cast<int>(lines.size()))
-                              + " of " + IntToStr(static_cast<int>(entries.size())), "D");
-            return false;
-        }
+        const SaveEntry& entry = entries[i];
+        if (!entry.Valid || !FindComponent(entry.Name))
+            continue;
+        // A value that does not fit its control leaves that control as it was; the others are
+        // still restored, and the caller names the ones that were not.
         try {
-            RestoreLine(entries[i], lines[i]);
+            // A value string shorter than its list was cut off: the controls past its end keep their values.
+            if (i >= lines.size())
+                throw EConvertError("the values end at line " + IntToStr(static_cast<int>(lines.size())) + " of "
+                                    + IntToStr(static_cast<int>(entries.size())));
+            RestoreLine(entry, lines[i]);
         } catch (const std::exception& error) {
-            WriteAlertLog("schemes", "SetValueString: " + entries[i].Name + "." + entries[i].Property + ": " + error.what(), "D");
-            return false;
+            WriteAlertLog("schemes", "SetValueString: " + entry.Name + "." + entry.Property + ": " + error.what(), "D");
+            if (std::find(UnrestoredControls.begin(), UnrestoredControls.end(), entry.Name) == UnrestoredControls.end())
+                UnrestoredControls.push_back(entry.Name);
         }
     }
-    return true;
+    return UnrestoredControls.empty();
 }
 
 } // namespace kvtr

@@ -49,7 +49,10 @@ AnsiString XmlAttributeText(const AnsiString& text)
         case '\r': out += "&#13;"; break;
         case '\n': out += "&#10;"; break;
         case '\t': out += "&#9;"; break;
-        default: out += c;
+        default:
+            // XML 1.0 has no other control characters, not even as references: a user's name
+            // that holds one (from the user table) would make the whole list unreadable.
+            out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
         }
     }
     return out;

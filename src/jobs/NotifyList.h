@@ -24,7 +24,9 @@ struct NotifyRecipient {
 inline constexpr const char* NotifyDeclaration = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";
 
 /// Escapes a text for an attribute value between double quotes: the five markup characters and
-/// CR, LF and TAB (as character references, so that a parser gives them back unchanged).
+/// CR, LF and TAB (as character references, so that a parser gives them back unchanged). The
+/// other control characters, which XML 1.0 cannot carry, become "?". The text's multi-byte
+/// characters (GB, Big5) never hold a byte below 0x20, so they pass unchanged.
 AnsiString XmlAttributeText(const AnsiString& text);
 
 /// The notification text of recipients whose code is not empty; "N" when there is none.

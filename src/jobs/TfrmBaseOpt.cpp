@@ -633,12 +633,17 @@ bool TfrmBaseOpt::FillGenerationTime(Variant& env)
 
 bool TfrmBaseOpt::BuildRequest()
 {
-    if (btnPeriod->Down() && !CheckScheduleDates())
+    if (btnPeriod->Down() && (!CheckScheduleDates() || !CheckScheduleNumbers()))
         return false;
     if (!TfrmBaseGene::BuildRequest())
         return false;
     if (!btnPeriod->Down())
         return true;
+    // The first run is known now: a rule that moves a date out of the calendar stops the job.
+    if (!CheckMovedDates()) {
+        Request = Variant();
+        return false;
+    }
     try {
         AppendSchedule();
         return true;

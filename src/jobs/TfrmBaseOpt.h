@@ -243,8 +243,29 @@ private:
     void ChooseRange(const AnsiString& fields);
     /// Hands SetRequiredControls the option layer's pieces (with SavedRequired first when asked).
     void UpdateScheduleRequired(bool withSaved);
-    /// Reads the count fields as a person leaving them would have them read.
+    /// Reads the number fields the schedule uses as a person leaving them would have them read.
     void NormaliseCounts();
+    /// The number fields of the schedule page that the cycle and range chosen use.
+    std::vector<TVxSpinEdit*> NumbersInUse() const;
+    /// Whether text is a whole number outside the field's range (no number, and 0, are not:
+    /// they stand for the field's default).
+    static bool NumberOutOfRange(const AnsiString& text, const TVxSpinEdit* field);
+    /// Puts empty into a field without a number (or with 0) and writes a number in its plain
+    /// form; false, with the field unchanged, for a number outside its range.
+    bool NormaliseNumber(TVxSpinEdit* field, const char* empty);
+    /// The exit check of a number field: normalised, or refused (message, focus back, ExitFailed).
+    void LeaveNumberField(TObject* sender, const char* empty);
+    /// Shows E;000039 with the field's name and range and puts the focus back on it.
+    void RefuseNumber(TVxSpinEdit* field);
+    /// False (with the field refused) when a number the schedule uses is outside its range.
+    bool CheckScheduleNumbers();
+    /// False (with the field refused) when a moving rule carries a count outside its range.
+    bool CheckRuleNumbers();
+    /// False (with E;000039 naming the condition) when a rule moves a date of the first run out
+    /// of the dates the system stores.
+    bool CheckMovedDates();
+    /// Selects the rule of cbocondition's item index and shows the schedule page.
+    void ShowDateRule(int index);
     /// The range array of the range controls.
     Variant RangeArray() const;
     /// The first run of the schedule on the page packed now; the moment goes to row 11.

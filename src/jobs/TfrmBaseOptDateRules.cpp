@@ -13,7 +13,9 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TGroupBox.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TPageControl.h"
 #include "platform/controls/TPanel.h"
+#include "platform/controls/TTabSheet.h"
 #include "platform/runtime/SysUtils.h"
 
 namespace kvtr {
@@ -325,9 +327,7 @@ void TfrmBaseOpt::seDay_B1Enter(TObject*)
 
 void TfrmBaseOpt::seDay_B1Exit(TObject* sender)
 {
-    auto* count = dynamic_cast<TVxSpinEdit*>(sender);
-    if (count && StrToIntDef(Trim(count->Text()), 0) == 0)
-        count->SetText("0");
+    LeaveNumberField(sender, "0");
 }
 
 void TfrmBaseOpt::StoreDateRule()
@@ -370,6 +370,81 @@ Variant TfrmBaseOpt::DateRuleArray(const Variant& texts) const
 void TfrmBaseOpt::RewriteFirstRunValues(Variant& values, const Variant& rules) const
 {
     ApplyDateRules(values, rules, m_firstRunDay);
+}
+
+// --- Checks before the rules go out.
+
+void TfrmBaseOpt::ShowDateRule(int index)
+{
+    pgOption->SetActivePage(tsPeriodOption);
+    if (cbocondition->ItemIndex() != index) {
+        cbocondition->SetItemIndex(index);
+        cboconditionChange(cbocondition);
+    }
+}
+
+bool TfrmBaseOpt::CheckRuleNumbers()
+{
+    // What the rule panel shows is what goes (see AppendSchedule).
+    StoreDateRule();
+    for (std::size_t i = 0; i < DateRules.size(); ++i) {
+        const std::vector<AnsiString> fields = RuleFields(DateRules[i]);
+        const bool panel = FieldOf(fields, 0) == "0";
+        const struct { int at; TVxSpinEdit* amount; TVxSpinEdit* days; } lines[] = {
+            {2, panel ? seDay_B1 : seDay1, panel ? seDay_B2 : seDay2},
+            {7, panel ? seDay_E1 : nullptr, panel ? seDay_E2 : nullptr},
+        };
+        for (const auto& line : lines) {
+            if (!line.amount || FieldOf(fields, line.at) != "Y")
+                continue;
+            TVxSpinEdit* bad = nullptr;
+            if (NumberOutOfRange(FieldOf(fields, line.at + 1), line.amount))
+                bad = line.amount;
+            // The day count counts only when days are added.
+            else if (FieldOf(fields, line.at + 3) == "0" && NumberOutOfRange(FieldOf(fields, line.at + 4), line.days))
+                bad = line.days;
+            if (!bad)
+                continue;
+            ShowDateRule(static_cast<int>(i));
+            RefuseNumber(bad);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TfrmBaseOpt::CheckMovedDates()
+{
+    const AnsiString lowest = "17530101";
+    const AnsiString highest = "99991231";
+    for (std::size_t i = 0; i < DateRules.size(); ++i) {
+        const std::optional<MovingDateRule> rule = ParseMovingDateRule(DateRules[i]);
+        if (!rule)
+            continue;
+        MovingValue moved;
+        try {
+            moved = MovingDateValue(*rule, m_firstRunDay);
+        } catch (const std::exception&) {
+            continue; // a count that is no number fails the rewrite of the values, which says so
+        }
+        for (const std::optional<std::string>& date : {moved.Start, moved.End}) {
+            if (!date)
+                continue;
+            // A date the calendar cannot hold comes back empty, and an empty date would make the
+            // report use the day it runs.
+            const AnsiString digits = rule->YearMonth ? *date + "01" : AnsiString(*date);
+            if (digits.size() == 8 && IsValidDigitsDate(digits))
+                continue;
+            ShowDateRule(static_cast<int>(i));
+            if (cbocondition->CanFocus())
+                cbocondition->SetFocus();
+            ShowMessageCode("E;000039;" + cbocondition->Items()->Get(static_cast<int>(i)) + ";"
+                            + FormatDate(SysDateKind, DateSeparatorText, DigitsToDate(lowest)) + ";"
+                            + FormatDate(SysDateKind, DateSeparatorText, DigitsToDate(highest)));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace kvtr

@@ -22,7 +22,9 @@
 #include "platform/runtime/SysUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <limits>
 
 namespace kvtr {
 
@@ -34,6 +36,61 @@ constexpr int ComingRunCount = 5;
 int IntegerOf(const TControl* control)
 {
     return StrToIntDef(Trim(control->Text()), 0);
+}
+
+// The whole number a text holds: digits with an optional sign, blanks around; nothing for any
+// other text. A number too long for any field reads as the largest (or smallest) there is, so
+// that it is refused as too large rather than read as no number at all.
+std::optional<long long> WholeNumber(const AnsiString& text)
+{
+    const AnsiString trimmed = Trim(text);
+    const std::size_t from = !trimmed.empty() && (trimmed[0] == '+' || trimmed[0] == '-') ? 1 : 0;
+    if (from == trimmed.size())
+        return std::nullopt;
+    if (!std::all_of(trimmed.begin() + from, trimmed.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    long long value = 0;
+    const auto [stop, error] = std::from_chars(trimmed.data() + from, trimmed.data() + trimmed.size(), value);
+    if (error == std::errc::result_out_of_range)
+        value = std::numeric_limits<long long>::max();
+    return trimmed[0] == '-' ? -value : value;
+}
+
+// The captions before and after each number field of the schedule page: a message names the
+// field by them, with N in the field's place ("每 N 天").
+struct FieldCaptions {
+    const char* field;
+    const char* before;
+    const char* after;
+};
+const FieldCaptions NumberFieldCaptions[] = {
+    {"sePeriodHour", "lblRunTime", "lblPeriodHour"},   {"sePeriodMin", "lblRunTime", "lblPeriodMin"},
+    {"meDay", "lblDayEvery", "lblDays"},               {"meWeek", "lblWeekEvery", "lblWeeksOn"},
+    {"meMonth_M1", "rdomonth_1", "lblMonthsOn1"},      {"meMonth_D", "rdoEveryMonth", "lblMonthDay"},
+    {"meMonth_M2", "rdomonth_2", "lblMonthsOn2"},      {"meCycleRang_2", "rbCycleRang_2", "lblTimesExit"},
+    {"seDay1", "edChangeDate", "cboDay1"},             {"seDay2", "edChangeDate", "lblDayUnit1"},
+    {"seDay_B1", "spChangeDate_B", "cboDay_B1"},       {"seDay_B2", "spChangeDate_B", "lblDayUnit_B1"},
+    {"seDay_E1", "spChangeDate_E", "cboDay_E1"},       {"seDay_E2", "spChangeDate_E", "lblDayUnit_E1"},
+};
+
+AnsiString CaptionOf(const TComponent& form, const char* name)
+{
+    const auto* control = dynamic_cast<const TControl*>(form.FindComponent(name));
+    return control ? Trim(control->Caption()) : AnsiString();
+}
+
+AnsiString NumberFieldName(const TComponent& form, const TControl* field)
+{
+    for (const FieldCaptions& c : NumberFieldCaptions) {
+        if (field->Name() != c.field)
+            continue;
+        AnsiString name = CaptionOf(form, c.before);
+        name += name.empty() ? "N" : " N";
+        if (const AnsiString after = CaptionOf(form, c.after); !after.empty())
+            name += " " + after;
+        return name;
+    }
+    return field->Name();
 }
 
 RunMoment NowMoment()
@@ -98,6 +155,11 @@ void TfrmBaseOpt::HookSchedulePage()
     for (TComboBox* combo : {cboDayofWeek, cbo1Month_M2, cbo2Month_M2})
         combo->SetOnChange(TNotifyEvent(this, &TfrmBaseOpt::ScheduleChange));
     HookDateRuleControls();
+    // The page checks its numbers itself and refuses what does not fit: a number moved silently
+    // to the field's bound would go out as a schedule the person never set.
+    for (TVxSpinEdit* field : {sePeriodHour, sePeriodMin, meDay, meWeek, meMonth_M1, meMonth_D, meMonth_M2,
+                               meCycleRang_2, seDay1, seDay2, seDay_B1, seDay_B2, seDay_E1, seDay_E2})
+        field->SetOutOfRange(TOutOfRange::Keep);
 }
 
 void TfrmBaseOpt::CreateComingRuns()
@@ -276,30 +338,59 @@ void TfrmBaseOpt::meEndDateChange(TObject* sender)
 
 // --- Fields left by the user.
 
-void TfrmBaseOpt::meDayExit(TObject* sender)
+bool TfrmBaseOpt::NumberOutOfRange(const AnsiString& text, const TVxSpinEdit* field)
 {
-    // A count below one, or no number at all, would describe no cycle: it becomes one.
-    if (auto* count = dynamic_cast<TVxSpinEdit*>(sender)) {
-        const int value = IntegerOf(count);
-        if (value < 1 || value > count->MaxValue())
-            count->SetText(IntToStr(value < 1 ? 1 : count->MaxValue()));
-    }
+    const std::optional<long long> number = WholeNumber(text);
+    // No number, and 0, stand for the field's default.
+    return number && *number != 0 && (*number < field->MinValue() || *number > field->MaxValue());
 }
 
-void TfrmBaseOpt::meMonth_DExit(TObject*)
+void TfrmBaseOpt::RefuseNumber(TVxSpinEdit* field)
 {
-    const int day = IntegerOf(meMonth_D);
-    if (day < 1 || day > 31)
-        meMonth_D->SetText(day < 1 ? "1" : "31");
+    ShowMessageCode("E;000039;" + NumberFieldName(*this, field) + ";" + IntToStr(field->MinValue()) + ";"
+                    + IntToStr(field->MaxValue()));
+    if (field->CanFocus())
+        field->SetFocus();
+    // Set last: moving the focus back runs the exit checks of the field left, which clear it.
+    ExitFailed = true;
+}
+
+bool TfrmBaseOpt::NormaliseNumber(TVxSpinEdit* field, const char* empty)
+{
+    const std::optional<long long> number = WholeNumber(field->Text());
+    if (!number || *number == 0) {
+        if (field->Text() != empty)
+            field->SetText(empty);
+        return true;
+    }
+    if (NumberOutOfRange(field->Text(), field))
+        return false;
+    if (field->Text() != IntToStr(static_cast<int>(*number)))
+        field->SetText(IntToStr(static_cast<int>(*number)));
+    return true;
+}
+
+void TfrmBaseOpt::LeaveNumberField(TObject* sender, const char* empty)
+{
+    ExitFailed = false;
+    if (auto* field = dynamic_cast<TVxSpinEdit*>(sender); field && !NormaliseNumber(field, empty))
+        RefuseNumber(field);
+}
+
+void TfrmBaseOpt::meDayExit(TObject* sender)
+{
+    // No count at all, or 0, would describe no cycle: it becomes one.
+    LeaveNumberField(sender, "1");
+}
+
+void TfrmBaseOpt::meMonth_DExit(TObject* sender)
+{
+    LeaveNumberField(sender, "1");
 }
 
 void TfrmBaseOpt::sePeriodHourExit(TObject* sender)
 {
-    if (auto* time = dynamic_cast<TVxSpinEdit*>(sender)) {
-        const int value = IntegerOf(time);
-        if (value <= 0 || value > time->MaxValue() || Trim(time->Text()) != IntToStr(value))
-            time->SetText(IntToStr(std::clamp(value, 0, time->MaxValue())));
-    }
+    LeaveNumberField(sender, "0");
 }
 
 void TfrmBaseOpt::edEveryHourExit(TObject*)
@@ -319,16 +410,44 @@ void TfrmBaseOpt::edEveryHourKeyPress(TObject*, char& key)
     key = 0;
 }
 
+std::vector<TVxSpinEdit*> TfrmBaseOpt::NumbersInUse() const
+{
+    std::vector<TVxSpinEdit*> fields = {sePeriodHour, sePeriodMin};
+    if (rdoEveryday->Checked())
+        fields.push_back(meDay);
+    else if (rdoEveryWeek->Checked())
+        fields.push_back(meWeek);
+    else if (rdoEveryMonth->Checked() && rdomonth_1->Checked())
+        fields.insert(fields.end(), {meMonth_M1, meMonth_D});
+    else if (rdoEveryMonth->Checked())
+        fields.push_back(meMonth_M2);
+    if (rbCycleRang_2->Checked())
+        fields.push_back(meCycleRang_2);
+    return fields;
+}
+
+bool TfrmBaseOpt::CheckScheduleNumbers()
+{
+    for (TVxSpinEdit* field : NumbersInUse()) {
+        if (!NumberOutOfRange(field->Text(), field))
+            continue;
+        pgOption->SetActivePage(tsPeriodOption);
+        RefuseNumber(field);
+        return false;
+    }
+    return CheckRuleNumbers();
+}
+
 void TfrmBaseOpt::NormaliseCounts()
 {
-    for (TVxSpinEdit* count : {meDay, meWeek, meMonth_M1, meMonth_M2, meCycleRang_2})
-        meDayExit(count);
-    meMonth_DExit(meMonth_D);
-    for (TVxSpinEdit* time : {sePeriodHour, sePeriodMin})
-        sePeriodHourExit(time);
-    edEveryHourExit(edEveryHour);
+    // Only the fields the schedule uses: setting a field's text runs its change, and a change of
+    // the run count would choose the range that ends after it.
+    for (TVxSpinEdit* field : NumbersInUse())
+        NormaliseNumber(field, field == sePeriodHour || field == sePeriodMin ? "0" : "1");
+    if (rbEveryHour->Checked())
+        edEveryHourExit(edEveryHour);
     for (TVxSpinEdit* count : {seDay1, seDay2, seDay_B1, seDay_B2, seDay_E1, seDay_E2})
-        seDay_B1Exit(count);
+        NormaliseNumber(count, "0");
 }
 
 void TfrmBaseOpt::meEndDateExit(TObject*)

@@ -321,8 +321,8 @@ TEST_F(ScheduleTest, CountsAreNormalisedWhenLeft)
     struct Case { TWinControl* field; const char* typed; const char* expect; };
     const Case cases[] = {
         {frm->meDay, "0", "1"},         {frm->meDay, "", "1"},          {frm->meDay, "abc", "1"},
-        {frm->meDay, "-4", "1"},        {frm->meWeek, "0", "1"},        {frm->meCycleRang_2, "x", "1"},
-        {frm->meMonth_D, "45", "31"},   {frm->meMonth_D, "0", "1"},     {frm->meMonth_D, "20", "20"},
+        {frm->meDay, " 07", "7"},       {frm->meWeek, "0", "1"},        {frm->meCycleRang_2, "x", "1"},
+        {frm->meMonth_D, "31", "31"},   {frm->meMonth_D, "0", "1"},     {frm->meMonth_D, "20", "20"},
         {frm->sePeriodHour, "x", "0"},  {frm->sePeriodMin, "", "0"},    {frm->sePeriodHour, "7", "7"},
         {frm->edEveryHour, ".", "1"},   {frm->edEveryHour, "1.2.3", "1"}, {frm->edEveryHour, "0", "1"},
         {frm->edEveryHour, "1.5", "1.5"},
@@ -339,6 +339,135 @@ TEST_F(ScheduleTest, CountsAreNormalisedWhenLeft)
             frm->rdoEveryWeek->ButtonClicked();
         Enter(c.field, c.typed, c.field == frm->sePeriodMin ? frm->sePeriodHour : frm->sePeriodMin);
         EXPECT_EQ(c.field->Text(), c.expect) << c.field->Name() << " left with '" << c.typed << "'";
+    }
+}
+
+TEST_F(ScheduleTest, NumbersAFieldCannotHoldAreRefusedByNameAndNeverSentChanged)
+{
+    Host->Messages["E000039"] = "%s must be from %s to %s";
+    struct Case {
+        const char* what;
+        std::function<void(TfrmKvtDates&)> choose;
+        TVxSpinEdit* TfrmKvtDates::*field;
+        const char* typed;
+        const char* message;
+        const char* largest;
+        std::function<AnsiString(const Variant& request)> sent;
+    };
+    const Case cases[] = {
+        {"99,999,999,999 runs", [](TfrmKvtDates&) {}, &TfrmKvtDates::meCycleRang_2, "99999999999",
+         "在反复 N 次后退出 must be from 1 to 999", "999", [](const Variant& r) { return r[3][3][2].ToString(); }},
+        {"every 2,147,483,648 days", [](TfrmKvtDates& f) { f.rdoEveryday->ButtonClicked(); }, &TfrmKvtDates::meDay,
+         "2147483648", "每 N 天 must be from 1 to 999", "999", [](const Variant& r) { return r[3][2][1].ToString(); }},
+        {"every 999,999,999 weeks", [](TfrmKvtDates& f) { f.rdoEveryWeek->ButtonClicked(); }, &TfrmKvtDates::meWeek,
+         "999999999", "重复于每 N 周的 must be from 1 to 99", "99",
+         [](const Variant& r) { return r[3][2][1][0].ToString(); }},
+        {"every -4 days", [](TfrmKvtDates& f) { f.rdoEveryday->ButtonClicked(); }, &TfrmKvtDates::meDay, "-4",
+         "每 N 天 must be from 1 to 999", "999", [](const Variant& r) { return r[3][2][1].ToString(); }},
+        {"day 45 of every month", [](TfrmKvtDates& f) { f.rdoEveryMonth->ButtonClicked(); }, &TfrmKvtDates::meMonth_D,
+         "45", "每月 N 日 must be from 1 to 31", "31", [](const Variant& r) { return r[3][2][1][2].ToString(); }},
+        {"hour 25", [](TfrmKvtDates&) {}, &TfrmKvtDates::sePeriodHour, "25", "运行时间 N 时 must be from 0 to 23", "23",
+         [](const Variant& r) { return r[3][1].ToString().substr(0, 2); }},
+        {"a rule 500 weeks on",
+         [](TfrmKvtDates& f) {
+             f.cbocondition->SelectByUser(0);
+             if (!f.edChangeDate->Checked())
+                 f.edChangeDate->Toggle();
+         },
+         &TfrmKvtDates::seDay1, "500", "变动日期 N 周 must be from -99 to 99", "99",
+         [](const Variant& r) { return NthField(r[4][1].ToString(), S, 4); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Periodic("2024/05/01");
+        c.choose(*frm);
+        TVxSpinEdit* field = frm->*c.field;
+        Dialogs->Clear();
+        Enter(field, c.typed, field == frm->sePeriodHour ? static_cast<TWinControl*>(frm->sePeriodMin) : frm->meStartDate);
+        EXPECT_EQ(field->Text(), c.typed) << "the number stays as typed";
+        EXPECT_EQ(Shown(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(frm->ActiveControl(), field);
+        EXPECT_TRUE(frm->ExitFailed);
+
+        // OK refuses it as well: nothing is sent with a number the person did not set.
+        Dialogs->Clear();
+        EXPECT_FALSE(Submit());
+        EXPECT_EQ(Shown(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(field->Text(), c.typed);
+
+        // The largest number the field holds goes out as it is.
+        field->SetText(c.largest);
+        ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
+        EXPECT_EQ(c.sent(Sent()), c.largest);
+    }
+}
+
+TEST_F(ScheduleTest, FieldsTheScheduleDoesNotUseAreLeftAsTheyAreAtOk)
+{
+    Periodic("2024/05/01");
+    frm->rdoEveryday->ButtonClicked();
+    frm->meWeek->SetText("999999999");
+    frm->meCycleRang_2->SetText("");
+    ASSERT_TRUE(frm->rbCycleRang_1->Checked());
+    ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
+    EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(VarArrayOf({Variant("20240501"), Variant(0)})))
+        << "a blank run count does not choose the range that ends after it";
+    EXPECT_TRUE(frm->rbCycleRang_1->Checked());
+    EXPECT_EQ(frm->meWeek->Text(), "999999999");
+}
+
+TEST_F(ScheduleTest, RuleThatMovesTheFirstRunsDateOutOfTheCalendarStopsTheJob)
+{
+    Host->Messages["E000039"] = "%s must be from %s to %s";
+    struct Case {
+        const char* what;
+        const char* start;
+        std::function<void(TfrmKvtDates&)> rule;
+        TCheckBox* TfrmKvtDates::*moves;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one month after 9999/12/15", "9999/12/15",
+         [this](TfrmKvtDates& f) {
+             f.cbocondition->SelectByUser(0);
+             f.edChangeDate->Toggle();
+             Enter(f.seDay1, "1", f.cboDay1);
+             f.cboDay1->SelectByUser(1);
+         },
+         &TfrmKvtDates::edChangeDate, "Run day must be from 1753/01/01 to 9999/12/31"},
+        {"a range ending three weeks after 9999/12/20", "9999/12/20",
+         [this](TfrmKvtDates& f) {
+             f.cbocondition->SelectByUser(1);
+             f.spChangeDate_E->SetFocus();
+             f.spChangeDate_E->Toggle();
+             Enter(f.seDay_E1, "3", f.seDay_E2);
+         },
+         &TfrmKvtDates::spChangeDate_E, "Period must be from 1753/01/01 to 9999/12/31"},
+        {"one month before 1753/01/10", "1753/01/10",
+         [this](TfrmKvtDates& f) {
+             f.cbocondition->SelectByUser(0);
+             f.edChangeDate->Toggle();
+             Enter(f.seDay1, "-1", f.cboDay1);
+             f.cboDay1->SelectByUser(1);
+         },
+         &TfrmKvtDates::edChangeDate, "Run day must be from 1753/01/01 to 9999/12/31"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Periodic(c.start);
+        c.rule(*frm);
+        Dialogs->Clear();
+        const std::size_t before = Server->Requests.size();
+        EXPECT_FALSE(Submit());
+        EXPECT_EQ(Server->Requests.size(), before) << "no job whose report would use the day it runs";
+        EXPECT_EQ(Shown(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(frm->pgOption->ActivePage(), frm->tsPeriodOption);
+
+        // With the rule switched off the job goes with the dates as entered.
+        (frm->*c.moves)->Toggle();
+        ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
+        EXPECT_EQ(Sent()[2][2].ToString(), "20240110");
+        EXPECT_FALSE(Sent()[2][3][2].ToString().empty());
     }
 }
 

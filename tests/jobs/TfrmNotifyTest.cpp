@@ -14,6 +14,8 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
+#include <pugixml.hpp>
+
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
@@ -124,6 +126,27 @@ TEST_F(NotifyTest, ColumnEditorsPickTheUserOfferTheTypeLineAndHintOnlyInTheCodeC
         Ok(d);
     });
     EXPECT_EQ(frm->NotifyText, Decl + "<Root><R1 ID=\"DS\" Name=\"管理员\" Type=\"1\" Msg=\"YNN\"/></Root>");
+}
+
+TEST_F(NotifyTest, ControlCharactersOfAUserAreReplacedSoTheSentListIsWellFormed)
+{
+    EditList([this](TfrmNotify& d) {
+        // The user table may hold names with control characters (an escape sequence pasted in).
+        Host->Lookup->F2Answer = UserRow("U\x01" "9", "张\x01三\x1b[1m", "138\x0b" "0000", "a\x1f@demo.cn");
+        d.SimulateKey(VK_F2);
+        Ok(d);
+    });
+    const std::string sent = SentList();
+    for (const unsigned char c : sent)
+        EXPECT_GE(c, 0x20) << "XML 1.0 cannot carry the control character " << int(c) << ": " << sent;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(sent.data(), sent.size(), pugi::parse_default, pugi::encoding_utf8)) << sent;
+    const pugi::xml_node r1 = doc.child("Root").child("R1");
+    EXPECT_STREQ(r1.attribute("ID").value(), "U?9");
+    EXPECT_STREQ(r1.attribute("Name").value(), "张?三?[1m");
+    EXPECT_STREQ(r1.attribute("Mob").value(), "138?0000");
+    EXPECT_STREQ(r1.attribute("Mail").value(), "a?@demo.cn");
+    EXPECT_STREQ(r1.attribute("Msg").value(), "YNN");
 }
 
 TEST_F(NotifyTest, EmptyListIsNAndCheckingAgainKeepsIt)

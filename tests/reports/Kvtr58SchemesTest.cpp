@@ -189,7 +189,7 @@ TEST_F(Kvtr58SchemeTest, PanelLinesRestoreIntoAPanelOfAnyStyle)
     }
 }
 
-TEST_F(Kvtr58SchemeTest, ValuesThatDoNotFitStopTheRestoreWithoutHalfSettingAControl)
+TEST_F(Kvtr58SchemeTest, ValueThatDoesNotFitLeavesItsControlAndTheOthersAreRestored)
 {
     const AnsiString list = "rg03.itemindex;sp01.style;chk04.checked;rg07.itemindex;";
     struct Case {
@@ -198,12 +198,18 @@ TEST_F(Kvtr58SchemeTest, ValuesThatDoNotFitStopTheRestoreWithoutHalfSettingACont
         int rg03;
         std::vector<std::vector<AnsiString>> rows;
         bool chk04;
+        int rg07;
+        std::vector<AnsiString> unrestored;
     };
     const Case cases[] = {
-        {"text in an integer property", "x\r\nsp_UserChoice\x03" "False\x03" "N1\x04\r\nTrue\r\n1\r\n", 0, {{"K1"}}, false},
-        {"unknown enumeration name", "1\r\nsp_UserChoice\x03" "False\x03" "N1\x04\r\nMaybe\r\n1\r\n", 1, {{"N1"}}, false},
-        {"broken list field", "1\r\nsp_Discrete\x03" "N1\x04" "N2\r\nTrue\r\n1\r\n", 1, {{"K1"}}, false},
-        {"fewer lines than entries", "1\r\n", 1, {{"K1"}}, false},
+        {"text in an integer property", "x\r\nsp_UserChoice\x03" "False\x03" "N1\x04\r\nTrue\r\n1\r\n", 0, {{"N1"}}, true,
+         1, {"rg03"}},
+        {"unknown enumeration name", "1\r\nsp_UserChoice\x03" "False\x03" "N1\x04\r\nMaybe\r\n1\r\n", 1, {{"N1"}}, false,
+         1, {"chk04"}},
+        {"broken list field", "1\r\nsp_Discrete\x03" "N1\x04" "N2\r\nTrue\r\n1\r\n", 1, {{"K1"}}, true, 1, {"sp01"}},
+        {"list of the user's choice without row ends", "1\r\nsp_UserChoice\x03" "False\x03" "N1,N2\r\nTrue\r\n1\r\n", 1,
+         {{"K1"}}, true, 1, {"sp01"}},
+        {"fewer lines than entries", "1\r\n", 1, {{"K1"}}, false, 0, {"sp01", "chk04", "rg07"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,7 +220,8 @@ TEST_F(Kvtr58SchemeTest, ValuesThatDoNotFitStopTheRestoreWithoutHalfSettingACont
         EXPECT_EQ(frm->rg03->ItemIndex(), c.rg03);
         EXPECT_EQ(RowsOf(frm->sp01), c.rows);
         EXPECT_EQ(frm->chk04->Checked(), c.chk04);
-        EXPECT_EQ(frm->rg07->ItemIndex(), 0) << "entries after the fault keep their values";
+        EXPECT_EQ(frm->rg07->ItemIndex(), c.rg07);
+        EXPECT_EQ(frm->UnrestoredControls, c.unrestored);
     }
 }
 
@@ -561,19 +568,54 @@ TEST_F(Kvtr58SchemeTest, ServerThatFailsLeavesTheFormAsItWasAndTheListTrue)
     EXPECT_EQ(StoredNames(), (std::vector<AnsiString>{"季报"}));
 }
 
-TEST_F(Kvtr58SchemeTest, SchemeThatDoesNotFitTheFormIsRestoredAsFarAsItGoes)
+TEST_F(Kvtr58SchemeTest, OpeningASchemeNamesTheConditionsItCouldNotRestoreAndRestoresTheRest)
 {
     Host->Messages["R200235"] = "方案无法完整恢复";
-    // rg03 and chk04 fit; rg07 holds text; chk05 comes after the fault.
-    StoreScheme("坏方案", "rg03.itemindex;chk04.checked;rg07.itemindex;chk05.checked;", "1\r\nTrue\r\nabc\r\nFalse\r\n");
-    ASSERT_TRUE(OpenShown());
-    Select("坏方案");
-    frm->btnOpen->Click();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"方案无法完整恢复"}));
-    EXPECT_EQ(frm->rg03->ItemIndex(), 1);
-    EXPECT_TRUE(frm->chk04->Checked());
-    EXPECT_EQ(frm->rg07->ItemIndex(), 0);
-    EXPECT_TRUE(frm->chk05->Checked());
+    const char* const list = "rg03.itemindex;sp01.style;me02.text;chk04.checked;rg07.itemindex;";
+    struct Case {
+        const char* what;
+        const char* sp01;
+        const char* me02;
+        const char* message;
+        const char* begin; // what the form shows after the opening
+        const char* final;
+        const char* date;
+    };
+    // Before the opening the panel shows A to B and the date is 2024/05/19.
+    const Case cases[] = {
+        {"unknown panel kind", "sp_Span\x03" "5101-0001\x03" "5101-0030", "20240131", "方案无法完整恢复\r\n选择品号", "A", "B",
+         "2024/01/31"},
+        {"commas instead of the panel's separator", "sp_UserChoice,True,5101-0001,5101-0030", "20240131",
+         "方案无法完整恢复\r\n选择品号", "A", "B", "2024/01/31"},
+        {"a range with its ends joined by a comma", "sp_UserChoice\x03" "True\x03" "5101-0001,5101-0030", "20240131",
+         "方案无法完整恢复\r\n选择品号", "A", "B", "2024/01/31"},
+        {"a date that is no date", "sp_UserChoice\x03" "True\x03" "5101-0001\x03" "5101-0030", "20241340",
+         "方案无法完整恢复\r\n选择有效日期", "5101-0001", "5101-0030", "2024/05/19"},
+        {"all of them at once", "sp_Range,5101-0001,5101-0030", "20241340", "方案无法完整恢复\r\n选择品号\r\n选择有效日期", "A",
+         "B", "2024/05/19"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "坏方案" + std::to_string(++number);
+        StoreScheme(name.c_str(), list, (AnsiString("1\r\n") + c.sp01 + "\r\n" + c.me02 + "\r\nTrue\r\n1\r\n").c_str());
+        ASSERT_TRUE(OpenShown());
+        TypeDate("2024/05/19");
+        frm->sp01->SetUserChoice(true);
+        frm->sp01->SetBeginText("A");
+        frm->sp01->SetFinalText("B");
+        Dialogs->Clear();
+        Select(name.c_str());
+        frm->btnOpen->Click();
+        EXPECT_EQ(Messages(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(frm->sp01->BeginText(), c.begin);
+        EXPECT_EQ(frm->sp01->FinalText(), c.final);
+        EXPECT_EQ(frm->me02->Text(), c.date);
+        // The conditions around the faults, the last one included, are restored.
+        EXPECT_EQ(frm->rg03->ItemIndex(), 1);
+        EXPECT_TRUE(frm->chk04->Checked());
+        EXPECT_EQ(frm->rg07->ItemIndex(), 1);
+    }
 }
 
 namespace {
