@@ -53,6 +53,7 @@ TEST(HostWebReport, StartsTheSiteOnThisMachineAndItServesTheReports)
     values[1] = "20240501";
     const std::string job = demodb::JobQueue(db).Add(VarArrayOf({env, texts, values}), demodb::JobSource::Request1);
     folder.Write("home/Reports/" + job + "/report.html", "<html><body>Cost of 5101-0001</body></html>");
+    demodb::JobQueue(db).RecordReport(job, folder.File("home/Reports/" + job), 1, 0); // as the generator does once it is made
 
     std::string note;
     {
