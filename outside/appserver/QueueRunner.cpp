@@ -83,14 +83,15 @@ bool QueueRunner::RunNext()
     std::optional<Claimed> claimed = Claim();
     if (!claimed)
         return false;
-    Make(*claimed);
+    Make(*claimed, Next::Leave);
     return true;
 }
 
 int QueueRunner::RunDue()
 {
     int runs = 0;
-    while (RunNext())
+    // The transaction that records a run takes the next one as well.
+    for (std::optional<Claimed> claimed = Claim(); claimed; claimed = Make(*claimed, Next::Take))
         ++runs;
     return runs;
 }
@@ -104,8 +105,8 @@ void QueueRunner::Serve(const std::atomic<bool>& stop)
             return;
         }
         try {
-            while (!stop && RunNext()) {
-            }
+            if (!stop)
+                RunDue();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "kvtrserver: %s\n", e.what());
         }
@@ -118,11 +119,22 @@ void QueueRunner::Serve(const std::atomic<bool>& stop)
 
 std::optional<QueueRunner::Claimed> QueueRunner::Claim()
 {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::vector<demodb::JobRun> lost;
     std::optional<Claimed> claimed;
     {
         demodb::SqlTransaction transaction(m_db.Handle());
+        claimed = TakeNext(lost);
+        transaction.Commit();
+    }
+    FailLostRuns(lost);
+    return claimed;
+}
+
+std::optional<QueueRunner::Claimed> QueueRunner::TakeNext(std::vector<demodb::JobRun>& lost)
+{
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::optional<Claimed> claimed;
+    {
         lost = m_runs.RecoverExpiredLeases(now);
         for (const demodb::JobRun& run : lost)
             if (run.State == demodb::RunState::Failed)
@@ -144,9 +156,7 @@ std::optional<QueueRunner::Claimed> QueueRunner::Claim()
         } else if (const std::optional<std::string> due = m_runs.NextDueJob(m_clock.LocalNow())) {
             claimed = ClaimDueJob(*due);
         }
-        transaction.Commit();
     }
-    FailLostRuns(lost);
     return claimed;
 }
 
@@ -212,13 +222,15 @@ Variant QueueRunner::ParametersOf(const demodb::JobRecord& job, const Variant& v
                        Wide(m_settings.InterfaceCodePage)});
 }
 
-void QueueRunner::Make(Claimed& claimed)
+std::optional<QueueRunner::Claimed> QueueRunner::Make(Claimed& claimed, Next next)
 {
     demodb::JobRun& run = claimed.Run;
-    if (run.Error) {
-        Record(claimed, demodb::WorkerResult{false, 0, 0, {}, *run.Error}, {});
-        return;
-    }
+    if (run.Error)
+        return Record(claimed, demodb::WorkerResult{false, 0, 0, {}, *run.Error}, {}, next);
+    // The run may have waited while the one before it was announced: it is still this
+    // runner's only when its lease holds.
+    if (std::chrono::steady_clock::now() - claimed.At > std::chrono::seconds(1) && !m_runs.RenewLease(run.RunId, m_owner, LeaseUntil()))
+        return next == Next::Take ? Claim() : std::nullopt;
     demodb::WorkerResult result;
     std::string folder;
     try {
@@ -229,10 +241,11 @@ void QueueRunner::Make(Claimed& claimed)
     } catch (const std::exception& e) {
         result.Error = e.what();
     }
-    Record(claimed, result, folder);
+    return Record(claimed, result, folder, next);
 }
 
-void QueueRunner::Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder)
+std::optional<QueueRunner::Claimed> QueueRunner::Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder,
+                                                        Next next)
 {
     demodb::JobRun& run = claimed.Run;
     run.Ended = m_clock.LocalNow();
@@ -263,18 +276,28 @@ void QueueRunner::Record(Claimed& claimed, const demodb::WorkerResult& result, c
         if (!result.Warning.empty())
             run.Note = JoinNotes(run.Note, result.Warning);
     }
+    std::optional<Claimed> following;
+    std::vector<demodb::JobRun> lost;
+    bool recorded = false;
     {
         demodb::SqlTransaction transaction(m_db.Handle());
         // A runner whose lease ran out lost the run to another: that one records it.
-        if (!m_runs.RenewLease(run.RunId, m_owner, LeaseUntil()))
-            return;
-        m_runs.Finish(run);
-        const bool made = run.State == demodb::RunState::Finished;
-        m_runs.EndJobRun(run, made ? std::optional((fs::path(m_installation) / "Reports" / run.JobId).string()) : std::nullopt);
+        if (m_runs.RenewLease(run.RunId, m_owner, LeaseUntil())) {
+            m_runs.Finish(run);
+            const bool made = run.State == demodb::RunState::Finished;
+            m_runs.EndJobRun(run, made ? std::optional((fs::path(m_installation) / "Reports" / run.JobId).string()) : std::nullopt);
+            recorded = true;
+        }
+        if (next == Next::Take)
+            following = TakeNext(lost);
         transaction.Commit();
     }
-    Announce(claimed.Job, run, result.Made ? result.Warning : std::string());
-    RemoveOldReports(run.JobId);
+    FailLostRuns(lost);
+    if (recorded) {
+        Announce(claimed.Job, run, result.Made ? result.Warning : std::string());
+        RemoveOldReports(run.JobId);
+    }
+    return following;
 }
 
 void QueueRunner::FailLostRuns(const std::vector<demodb::JobRun>& lost)

@@ -12,6 +12,7 @@
 #include "demodb/JobRuns.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,14 +53,22 @@ private:
     struct Claimed {
         demodb::JobRecord Job;
         demodb::JobRun Run;
+        std::chrono::steady_clock::time_point At = std::chrono::steady_clock::now();
     };
+    /// Whether the transaction that records a run takes the next due run too.
+    enum class Next { Leave, Take };
+    /// Takes the next due run in a transaction of its own.
     std::optional<Claimed> Claim();
+    /// Takes the next due run inside the caller's transaction; runs whose runner was lost are
+    /// added to lost.
+    std::optional<Claimed> TakeNext(std::vector<demodb::JobRun>& lost);
     std::optional<Claimed> ClaimDueJob(const std::string& jobId);
     /// The values of a job for the run day of a run moment: the date rules applied.
     std::string ValuesForRun(const demodb::JobRecord& job, const std::string& scheduled) const;
     std::optional<std::string> NextRunAfter(const demodb::JobRecord& job, const std::string& scheduled, int runNo) const;
-    void Make(Claimed& claimed);
-    void Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder);
+    /// Makes and records a run; answers the next run when asked to take it.
+    std::optional<Claimed> Make(Claimed& claimed, Next next);
+    std::optional<Claimed> Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder, Next next);
     void FailLostRuns(const std::vector<demodb::JobRun>& lost);
     void Announce(const demodb::JobRecord& job, demodb::JobRun& run, const std::string& remarks = {});
     void RemoveOldReports(const std::string& jobId);

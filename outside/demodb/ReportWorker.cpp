@@ -6,11 +6,16 @@
 
 #include <kvtr/Automation.h>
 
-#include <QElapsedTimer>
 
 #include <dlfcn.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -62,43 +67,63 @@ ReportWorker::~ReportWorker()
 
 bool ReportWorker::EnsureStarted(std::string& why)
 {
-    if (m_process && m_process->state() == QProcess::Running)
+    if (m_pid > 0)
         return true;
-    Stop();
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // One socket both ways: writing to a worker that died gives an error, never SIGPIPE.
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        why = std::string("the report process cannot be connected: ") + std::strerror(errno);
+        return false;
+    }
     const rlim_t bytes = static_cast<rlim_t>(m_memoryLimitMb) << 20;
-    m_process->setChildProcessModifier([bytes] {
-        // The worker ends with the server, and never grows beyond its share of memory.
+    std::vector<char*> argv{m_program.data(), const_cast<char*>("--worker"), m_generator.data(), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The worker ends with its parent, and never grows beyond its share of memory.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const rlimit limit{bytes, bytes};
         ::setrlimit(RLIMIT_AS, &limit);
-    });
-    m_process->start(QString::fromStdString(m_program), {"--worker", QString::fromStdString(m_generator)});
-    if (!m_process->waitForStarted(10000)) {
-        why = "the report process " + m_program + " cannot be started: " + m_process->errorString().toStdString();
-        Stop();
+        ::dup2(ends[1], 0);
+        ::dup2(ends[1], 1);
+        ::execv(m_program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    if (pid < 0) {
+        ::close(ends[0]);
+        why = std::string("the report process cannot be started: ") + std::strerror(errno);
         return false;
     }
+    m_pid = pid;
+    m_socket = ends[0];
     return true;
 }
 
 void ReportWorker::Stop()
 {
-    if (!m_process)
-        return;
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
     }
-    m_process.reset();
+    m_pid = -1;
 }
 
-std::string ReportWorker::DeathReason() const
+std::string ReportWorker::DeathReason()
 {
-    if (m_process->exitStatus() == QProcess::CrashExit)
-        return "the report process crashed";
-    return "the report process ended with exit code " + std::to_string(m_process->exitCode());
+    int status = 0;
+    const pid_t ended = ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    Stop();
+    if (ended > 0 && WIFSIGNALED(status))
+        return "the report process crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
+    if (ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return "the report process " + m_program + " could not be started";
+    if (ended > 0 && WIFEXITED(status))
+        return "the report process ended with exit code " + std::to_string(WEXITSTATUS(status));
+    return "the report process ended";
 }
 
 WorkerResult ReportWorker::Run(const Variant& parameters, const std::string& folder, int timeLimit,
@@ -108,20 +133,34 @@ WorkerResult ReportWorker::Run(const Variant& parameters, const std::string& fol
     if (!EnsureStarted(result.Error))
         return result;
     const std::string request = VariantToJson(VarArrayOf({parameters, Variant(Utf8ToWide(folder))})) + "\n";
-    m_process->write(request.data(), static_cast<qint64>(request.size()));
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray answer;
-    while (!answer.endsWith('\n')) {
-        if (m_process->state() != QProcess::Running || (!m_process->waitForReadyRead(1000) && m_process->state() != QProcess::Running)) {
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t n = ::send(m_socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
             result.Error = DeathReason();
-            Stop();
             return result;
         }
-        answer += m_process->readAll();
-        if (answer.endsWith('\n'))
-            break;
-        if (clock.elapsed() > static_cast<qint64>(timeLimit) * 1000) {
+        sent += static_cast<std::size_t>(n);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
+    std::string answer;
+    while (answer.empty() || answer.back() != '\n') {
+        pollfd wait{m_socket, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, 1000);
+        if (ready > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(m_socket, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                result.Error = DeathReason();
+                return result;
+            }
+            answer.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
             result.Error = "the report took longer than " + std::to_string(timeLimit) + " s and was stopped";
             Stop();
             return result;
@@ -132,7 +171,8 @@ WorkerResult ReportWorker::Run(const Variant& parameters, const std::string& fol
             return result;
         }
     }
-    return ReadAnswer(answer.trimmed().toStdString());
+    answer.pop_back();
+    return ReadAnswer(answer);
 }
 
 int RunWorker(const std::string& generator)

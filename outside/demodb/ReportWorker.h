@@ -5,10 +5,7 @@
 
 #include <kvtr/Variant.h>
 
-#include <QProcess>
-
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,12 +36,14 @@ public:
 private:
     bool EnsureStarted(std::string& why);
     void Stop();
-    std::string DeathReason() const;
+    /// Waits for the worker that closed its end and says how it ended.
+    std::string DeathReason();
 
     std::string m_program;
     std::string m_generator;
     int m_memoryLimitMb;
-    std::unique_ptr<QProcess> m_process;
+    int m_pid = -1;
+    int m_socket = -1;
 };
 
 /// The worker's side: loads the generator and answers requests on standard input until it
