@@ -46,12 +46,14 @@ constexpr AddedColumn ColumnsOfVersion3[] = {
     {"JOBQUEUE", "REPORTAT", "TEXT"},
 };
 
-// Version 4: the work queue runs. Each job has its next run moment and its count of runs; every
+// Version 4: the work queue runs. Each job has its next run moment, its count of runs and the
+// token of its web report; every
 // run is a row of JOBRUNS (what it used, what it made, its lease while a runner holds it), and
 // the notifications of runs land in the INBOX of their recipients.
 constexpr AddedColumn ColumnsOfVersion4[] = {
     {"JOBQUEUE", "NEXTRUN", "TEXT"},
     {"JOBQUEUE", "RUNCOUNT", "INTEGER NOT NULL DEFAULT 0"},
+    {"JOBQUEUE", "REPORTTOKEN", "TEXT"}, // the secret a web report address must carry
 };
 
 const char* const RunTablesOfVersion4 =
@@ -297,6 +299,8 @@ void DemoDatabase::AddRunTablesOfVersion4()
     // The message of a schedule field whose number cannot be stored, in a file seeded before it.
     Exec(reinterpret_cast<const char*>(u8"INSERT OR IGNORE INTO VXRMSG (MSGTYPE, MSGID, TEXT_CHS, TEXT_CHT, TEXT_ENG) VALUES ('E', '000039', "
                                        u8"'%s须在 %s 至 %s 之间！', '%s須在 %s 至 %s 之間！', '%s must be from %s to %s.')"));
+    // Jobs stored before tokens existed get one each, so their web reports stay reachable.
+    Exec("UPDATE JOBQUEUE SET REPORTTOKEN = lower(hex(randomblob(16))) WHERE REPORTTOKEN IS NULL");
     // Jobs stored before the queue ran are due at the moment they asked for, or at once.
     Exec("UPDATE JOBQUEUE SET NEXTRUN = COALESCE(CASE WHEN GENMODE = 2 OR SCHEDULE IS NOT NULL THEN RUNAT END, '') "
          "WHERE STATE = 'queued' AND NEXTRUN IS NULL");

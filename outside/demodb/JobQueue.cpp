@@ -20,8 +20,8 @@ const char* const SelectColumns =
     "SELECT JOBID, JOBKEY, SOURCE, STATE, PROGRAM, COMPANY, SUBMITTER, DBNAME, REPORTKIND, GENMODE, RUNAT, COMPUTER, "
     "SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST, OUTCOME, OUTCOME_AT, ";
 // A file of an older version, opened only to be read, has no report columns yet.
-const char* const ReportColumns = "REPORTFOLDER, REPORTROWS, REPORTAT, NEXTRUN, RUNCOUNT FROM JOBQUEUE ";
-const char* const NoReportColumns = "NULL, NULL, NULL, NULL, 0 FROM JOBQUEUE ";
+const char* const ReportColumns = "REPORTFOLDER, REPORTROWS, REPORTAT, NEXTRUN, RUNCOUNT, REPORTTOKEN FROM JOBQUEUE ";
+const char* const NoReportColumns = "NULL, NULL, NULL, NULL, 0, NULL FROM JOBQUEUE ";
 
 JobRecord ReadRecord(const SqlStatement& row)
 {
@@ -54,6 +54,7 @@ JobRecord ReadRecord(const SqlStatement& row)
     job.ReportAt = row.OptionalText(23);
     job.NextRun = row.OptionalText(24);
     job.RunCount = static_cast<int>(row.Int(25));
+    job.ReportToken = row.Text(26);
     return job;
 }
 
@@ -187,8 +188,9 @@ std::string JobQueue::Add(const Variant& request, JobSource source, const std::s
 
     SqlStatement insert = m_db.Prepare(
         "INSERT INTO JOBQUEUE (JOBID, JOBKEY, SOURCE, STATE, PROGRAM, COMPANY, SUBMITTER, DBNAME, REPORTKIND, GENMODE, RUNAT, "
-        "COMPUTER, SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST, NEXTRUN) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)");
+        "COMPUTER, SUBMITTED, ENVIRONMENT, TEXTS, VALUEARR, SCHEDULE, DATERULES, REQUEST, NEXTRUN, REPORTTOKEN) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+        "lower(hex(randomblob(16))))");
     insert.Bind(1, jobId).Bind(2, jobId.substr(0, 8));
     insert.Bind(3, source == JobSource::Request ? "Request" : "Request1");
     insert.Bind(4, source == JobSource::Request ? "queued" : "registered");

@@ -43,6 +43,7 @@ struct JobRecord {
     std::optional<std::string> ReportAt;
     std::optional<std::string> NextRun; ///< when it runs next ("" at once); none once it runs no more
     int RunCount = 0;                   ///< runs made so far
+    std::string ReportToken;            ///< the secret of its web report address; never logged or listed
 };
 
 class JobQueue {
