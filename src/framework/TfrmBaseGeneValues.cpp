@@ -284,10 +284,21 @@ bool TfrmBaseGene::SetValueString(const AnsiString& list, const AnsiString& valu
     UnrestoredControls.clear();
     const std::vector<SaveEntry> entries = SplitSaveList(list);
     const std::vector<AnsiString> lines = SplitValueLines(values);
+    // A stored list only says in which order its values stand: what a scheme may set is what the
+    // form saves today, so a stored entry that names anything else is skipped.
+    std::vector<AnsiString> saved;
+    for (const SaveEntry& own : SplitSaveList(SaveList))
+        if (own.Valid)
+            saved.push_back(LowerCase(own.Name + "." + own.Property));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const SaveEntry& entry = entries[i];
         if (!entry.Valid || !FindComponent(entry.Name))
             continue;
+        if (std::find(saved.begin(), saved.end(), LowerCase(entry.Name + "." + entry.Property)) == saved.end()) {
+            WriteAlertLog("schemes", "SetValueString: " + entry.Name + "." + entry.Property
+                                         + " is not among the properties the form saves; skipped", "D");
+            continue;
+        }
         // A value that does not fit its control leaves that control as it was; the others are
         // still restored, and the caller names the ones that were not.
         try {

@@ -568,6 +568,20 @@ TEST_F(Kvtr58SchemeTest, ServerThatFailsLeavesTheFormAsItWasAndTheListTrue)
     EXPECT_EQ(StoredNames(), (std::vector<AnsiString>{"季报"}));
 }
 
+TEST_F(Kvtr58SchemeTest, ASchemeSetsOnlyThePropertiesTheFormSaves)
+{
+    // A stored save list that names the form's buttons and pages beside one condition.
+    StoreScheme("改按钮", "btnOk.Enabled;btnCancel.Visible;pgOption.ActivePageIndex;chk04.checked;", "False\r\nFalse\r\n99\r\nTrue\r\n");
+    ASSERT_TRUE(OpenShown());
+    const int page = frm->pgOption->ActivePageIndex();
+    Select("改按钮");
+    frm->btnOpen->Click();
+    EXPECT_TRUE(frm->btnOk->Enabled());
+    EXPECT_TRUE(frm->btnCancel->Visible());
+    EXPECT_EQ(frm->pgOption->ActivePageIndex(), page);
+    EXPECT_TRUE(frm->chk04->Checked()) << "what the form saves is still restored";
+}
+
 TEST_F(Kvtr58SchemeTest, OpeningASchemeNamesTheConditionsItCouldNotRestoreAndRestoresTheRest)
 {
     Host->Messages["R200235"] = "方案无法完整恢复";
