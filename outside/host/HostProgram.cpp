@@ -126,14 +126,19 @@ HostProgram::HostProgram(HostOptions options)
 
 HostProgram::~HostProgram() = default;
 
+void HostProgram::StartQueueServer(std::ostream& log)
+{
+    if (m_queueServer)
+        return;
+    std::string note;
+    m_queueServer = std::make_unique<HostQueueServer>(m_installation.Folder(), m_options.LibraryFolder, note);
+    if (!note.empty())
+        log << "note: " << note << "\n";
+}
+
 void HostProgram::StartPortal(std::ostream& log)
 {
-    if (!m_queueServer) {
-        std::string note;
-        m_queueServer = std::make_unique<HostQueueServer>(m_installation.Folder(), m_options.LibraryFolder, note);
-        if (!note.empty())
-            log << "note: " << note << "\n";
-    }
+    StartQueueServer(log);
     if (!m_webReport) {
         std::string note;
         m_webReport = std::make_unique<HostWebReport>(m_context->Database, m_installation.Folder(), m_options.LibraryFolder, note);

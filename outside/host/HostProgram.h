@@ -108,6 +108,10 @@ public:
     /// A run as one JSON object (UTF-8).
     static std::string ResultJson(const RunResult& result);
 
+    /// Starts the installation's queue server unless one serves it already (it goes on after the
+    /// host ends); problems go to log.
+    void StartQueueServer(std::ostream& log);
+
 private:
     /// The parameters a form is initialised with: user, company, database, host window, extra.
     Variant HostParams(HWND hostWindow = 0) const;

@@ -44,6 +44,8 @@ int RunInteractive(kvtr::host::HostProgram& host)
                                     language);
         driver->Note("closed HelpBox");
     };
+    // The work queue runs while a person works, and after the host closes.
+    host.StartQueueServer(std::cerr);
     kvtr::host::ProgramsWindow window(host);
     window.show();
     return QApplication::exec();
