@@ -172,7 +172,12 @@ WorkerResult ReportWorker::Run(const Variant& parameters, const std::string& fol
         }
     }
     answer.pop_back();
-    return ReadAnswer(answer);
+    result = ReadAnswer(answer);
+    // A generator that failed may have left its process short of memory or in a bad state: the
+    // next report gets a fresh one.
+    if (!result.Made)
+        Stop();
+    return result;
 }
 
 int RunWorker(const std::string& generator)

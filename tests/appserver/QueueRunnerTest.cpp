@@ -238,7 +238,8 @@ TEST_F(QueueRunnerTest, EmptyFailedCrashingAndHangingRunsAreRecordedAndTheNextJo
         {u"CRASH", RunState::Failed, JobState::Failed, "crashed"},
         {u"HANG", RunState::Failed, JobState::Failed, "longer than 3 s"},
         {u"GREEDY", RunState::Failed, JobState::Failed, "memory"},
-        {u"DS", RunState::Finished, JobState::Finished, ""},
+        {u"DS", RunState::Finished, JobState::Finished, ""}, // the memory the greedy run took is not missed here
+
     };
     std::vector<std::string> ids;
     for (const Case& c : cases)
