@@ -51,7 +51,7 @@ protected:
         m_installation.Activate();
         std::ofstream(m_installation.ServerIniPath(), std::ios::app)
             << "\n[Work Queue]\nGenerator=" KVTR_QUEUE_GENERATOR "\nTestClockFile=" << m_home.File("clock")
-            << "\nTimeZone=Europe/Berlin\nLeaseSeconds=3\nRunTimeLimit=3\nRunMemoryLimit=1024\nKeepRuns=2\nKeepDays=30\n";
+            << "\nTimeZone=Europe/Berlin\nLeaseSeconds=5\nRunTimeLimit=3\nRunMemoryLimit=1024\nKeepRuns=2\nKeepDays=30\n";
         SetClock("2025-01-01T00:00:00");
         m_db.emplace(m_installation.DatabasePath());
     }
@@ -334,7 +334,7 @@ TEST_F(QueueRunnerTest, RunOfAKilledRunnerIsRetriedOnceAfterItsLeaseAndThenFails
         ::kill(static_cast<pid_t>(server->processId()), SIGKILL);
         server->waitForFinished(5000);
         EXPECT_EQ(Runner().RunDue(), 0) << "the lease has not run out yet";
-        std::this_thread::sleep_for(std::chrono::seconds(4));
+        std::this_thread::sleep_for(std::chrono::seconds(6));
     }
     // The lease of the second runner ran out as well: the run is not tried a third time.
     EXPECT_EQ(Runner().RunDue(), 0);
