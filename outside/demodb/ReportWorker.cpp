@@ -17,7 +17,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <cstdio>
-#include <iostream>
 #include <new>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -31,6 +30,27 @@ namespace {
 std::string AnswerLine(bool made, int rows, int items, const std::string& text)
 {
     return VariantToJson(VarArrayOf({Variant(made), Variant(rows), Variant(items), Variant(Utf8ToWide(text))})) + "\n";
+}
+
+// The next request line from standard input, read in blocks rather than through the stream
+// library's character-wise reading of a synchronised stdin; false at its end.
+bool ReadLine(std::string& line)
+{
+    static std::string pending;
+    for (;;) {
+        if (const auto end = pending.find('\n'); end != std::string::npos) {
+            line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            return true;
+        }
+        char buffer[65536];
+        const ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        pending.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 WorkerResult ReadAnswer(const std::string& line)
@@ -197,12 +217,12 @@ int RunWorker(const std::string& generator)
     std::string line;
     if (!factory) {
         const std::string why = "the generator " + generator + " cannot be loaded: " + (handle ? "no GetSvrController" : dlerror());
-        while (std::getline(std::cin, line))
+        while (ReadLine(line))
             send(AnswerLine(false, 0, 0, why));
         return 1;
     }
     std::unique_ptr<IAutomation> generatorObject(factory());
-    while (std::getline(std::cin, line)) {
+    while (ReadLine(line)) {
         std::string answer;
         try {
             const Variant request = VariantFromJson(line);
