@@ -135,7 +135,11 @@ std::optional<QueueRunner::Claimed> QueueRunner::TakeNext(std::vector<demodb::Jo
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::optional<Claimed> claimed;
     {
-        lost = m_runs.RecoverExpiredLeases(now);
+        // Leases run out in seconds: looking for lost runs once a second is soon enough.
+        if (now != m_recoveredAt) {
+            lost = m_runs.RecoverExpiredLeases(now);
+            m_recoveredAt = now;
+        }
         for (const demodb::JobRun& run : lost)
             if (run.State == demodb::RunState::Failed)
                 if (const auto job = m_jobs.Find(run.JobId); job && job->State == demodb::JobState::Running)

@@ -84,6 +84,7 @@ private:
     demodb::ReportWorker m_worker;
     std::string m_owner;
     Announcer m_announce;
+    long long m_recoveredAt = 0; ///< when lost runs were last looked for (seconds since the epoch)
 };
 
 } // namespace kvtr::appserver

@@ -6,6 +6,7 @@
 #include "platform/runtime/DateTime.h"
 
 #include <cctype>
+#include <optional>
 
 namespace kvtr::appserver {
 namespace {
@@ -59,6 +60,7 @@ void TdmReportCounter::Register()
     AddMethod("Request1", [this](std::vector<Variant>& args) { return Submit(args, JobSource::Request1); });
     AddMethod("ErrorDescript", [this](std::vector<Variant>&) { return Variant(Utf8ToWide(m_lastError)); });
     AddMethod("UpdateStatus1", [this](std::vector<Variant>& args) { return UpdateStatus(args); });
+    AddMethod("ReportToken", [this](std::vector<Variant>& args) { return ReportToken(args); });
     AddMethod("GetPower", [this](std::vector<Variant>& args) { return Power(args); });
     AddMethod("SQLType", [this](std::vector<Variant>&) { return Variant(m_dbKind); });
     AddMethod("LoadTable", [this](std::vector<Variant>& args) { return LoadSchemes(args); });
@@ -114,6 +116,26 @@ Variant TdmReportCounter::UpdateStatus(std::vector<Variant>& args)
     const Variant& when = Arg(args, 2);
     const double moment = when.Type() == VarType::Date || when.Type() == VarType::Double ? when.ToDate() : Now();
     return Variant(m_jobs.RecordOutcome(Utf8(Arg(args, 0)), Utf8(Arg(args, 1)), moment));
+}
+
+Variant TdmReportCounter::ReportToken(std::vector<Variant>& args)
+{
+    m_lastError.clear();
+    const std::string jobId = Utf8(Arg(args, 0));
+    std::optional<demodb::JobRecord> job;
+    try {
+        job = m_jobs.Find(jobId);
+    } catch (const std::exception& e) {
+        m_lastError = std::string("ReportToken could not read the work queue: ") + e.what();
+        return Out("");
+    }
+    // The same answer for a job that does not exist and for another user's: the caller learns
+    // nothing about jobs that are not its own.
+    if (!job || job->ReportToken.empty() || !SameText(job->Submitter, Utf8(Arg(args, 1))) || !SameText(job->Company, Utf8(Arg(args, 2)))) {
+        m_lastError = "ReportToken: there is no job " + jobId + " of this user and company.";
+        return Out("");
+    }
+    return Out(job->ReportToken);
 }
 
 Variant TdmReportCounter::Power(std::vector<Variant>& args)

@@ -21,6 +21,8 @@ namespace kvtr::appserver {
 ///   "ERROR" with the reason in ErrorDescript (nothing is stored then).
 /// - ErrorDescript(): the reason of the last failure (wide string).
 /// - UpdateStatus1(jobId, text, moment): records the outcome of a run; True when the job exists.
+/// - ReportToken(jobId, user, company): the token the job's web report address must carry, for
+///   a job of that user and company only; "" (the reason in ErrorDescript) for any other job.
 /// - GetPower([dbName, user, program, ""]): the user's rights record
 ///   [program, "t1,f1,f2,t4,t5,t6", t2, t3, limit kind, [n, value 1 .. value n]].
 /// - SQLType(): the database kind (0, 1 ORACLE, 2 DB2).
@@ -48,6 +50,7 @@ private:
     void Register();
     Variant Submit(std::vector<Variant>& args, demodb::JobSource source);
     Variant UpdateStatus(std::vector<Variant>& args);
+    Variant ReportToken(std::vector<Variant>& args);
     Variant Power(std::vector<Variant>& args);
     Variant LoadSchemes(std::vector<Variant>& args);
     Variant InsertScheme(std::vector<Variant>& args);
