@@ -31,8 +31,11 @@ using DIDoruRidaFileExFunction = int (*)(int mode, const char* user, const char*
                                          const char* source, const char* localZip, DIDoruRidaOut* out,
                                          char* errorText, std::int32_t* errorCode, unsigned char flag);
 
-/// Unpacks every entry of zip into folder. Non-zero on success; otherwise the reason is in
-/// errorText and a code in *errorCode, and no file of the archive was written.
+/// Installs into folder the one file that the manifest beside zip (zip + ".manifest", left there
+/// by DIDoruRidaFileEx) names, with its size and checksum; zip is named after that file
+/// ("KVTR58S.so.zip"). An archive that holds anything else is refused. The file replaces the old
+/// one in one step. Non-zero on success; otherwise the reason is in errorText and a code in
+/// *errorCode, and the folder holds the old file as it was.
 using UnZipFilesOrDirFunction = int (*)(const char* zip, const char* folder, char* errorText, std::int32_t* errorCode);
 
 }

@@ -173,6 +173,24 @@ std::string DefaultFileArea()
     return FileAreaOf(std::string(user && *user ? user : ".") + "/.kvtr58");
 }
 
+std::int64_t MaxArchiveBytes()
+{
+    constexpr std::int64_t DefaultMiB = 256;
+    std::int64_t mib = DefaultMiB;
+    try {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (registry.OpenKeyReadOnly("Software\\PLMQ\\Zelvorin")) {
+            const std::int64_t value = ToInt(registry.ReadString("MaxArchiveMB"));
+            if (value > 0 && value <= (std::int64_t(1) << 20))
+                mib = value;
+        }
+    } catch (const std::exception&) {
+        // An unreadable registry leaves the default bound.
+    }
+    return mib << 20;
+}
+
 std::string StampOf(std::time_t time)
 {
     std::tm local{};

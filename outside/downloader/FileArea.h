@@ -37,6 +37,11 @@ std::string Sha256OfFile(const std::string& path);
 /// folder ($KVTR_HOME, else ~/.kvtr58). Ends with "/".
 std::string DefaultFileArea();
 
+/// The most bytes one update may bring: the largest archive fetched and the most unpacked from
+/// it. The value "MaxArchiveMB" of the registry key "Software\PLMQ\Zelvorin" under the local
+/// machine root, else 256 MiB.
+std::int64_t MaxArchiveBytes();
+
 /// The file area of an installation folder.
 std::string FileAreaOf(const std::string& installationFolder);
 

@@ -16,14 +16,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string SizeText(std::int64_t bytes)
+{
+    constexpr std::int64_t MiB = std::int64_t(1) << 20;
+    return bytes > 0 && bytes % MiB == 0 ? std::to_string(bytes / MiB) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
 class FolderSource : public FileSource {
 public:
-    bool Fetch(const std::string& address, const std::string& target, DIDoruRidaOut* out, std::string& reason) override
+    bool Fetch(const std::string& address, const std::string& target, std::int64_t limit, DIDoruRidaOut* out,
+               std::string& reason) override
     {
         std::ifstream in(address, std::ios::binary);
         struct stat info {};
         if (!in || stat(address.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             reason = "the server has no file " + address;
+            return false;
+        }
+        const auto tooLong = [&] { reason = "the server's " + address + " is longer than " + SizeText(limit); };
+        if (info.st_size > limit) {
+            tooLong();
             return false;
         }
         std::ofstream to(target, std::ios::binary | std::ios::trunc);
@@ -44,6 +56,11 @@ public:
                 return false;
             }
             done += n;
+            // The file may grow while it is copied: the bound holds for what is read.
+            if (done > limit) {
+                tooLong();
+                return false;
+            }
             if (out && out->Progress && out->Progress(out->Context, done, total) != 0) {
                 reason = "cancelled";
                 return false;
@@ -61,6 +78,9 @@ bool HasScheme(const std::string& address, const char* scheme)
 {
     return address.rfind(scheme, 0) == 0;
 }
+
+/// A manifest is a few short lines.
+constexpr std::int64_t MaxManifestBytes = 64 * 1024;
 
 void Remove(const std::string& path)
 {
@@ -86,12 +106,13 @@ FetchResult FetchPublished(const std::string& address, const std::string& localZ
         return FetchResult::Failed;
     const std::string manifestCopy = localZip + ".manifest";
     const std::string part = localZip + ".part";
-    if (!source->Fetch(address, part, out, reason)) {
+    const std::int64_t bound = MaxArchiveBytes();
+    if (!source->Fetch(address, part, bound, out, reason)) {
         Remove(part);
         return FetchResult::Failed;
     }
     std::optional<Manifest> manifest;
-    if (source->Fetch(ManifestPathOf(address), manifestCopy, nullptr, reason))
+    if (source->Fetch(ManifestPathOf(address), manifestCopy, MaxManifestBytes, nullptr, reason))
         manifest = ReadManifest(manifestCopy);
     if (!manifest) {
         Remove(part);

@@ -5,6 +5,7 @@
 
 #include <kvtr/DIDoruRida.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,10 @@ class FileSource {
 public:
     virtual ~FileSource() = default;
     /// Copies the bytes at address to the file target (which it creates), reporting progress to
-    /// out when it asks for it. False with the reason when the copy failed or was stopped.
-    virtual bool Fetch(const std::string& address, const std::string& target, DIDoruRidaOut* out, std::string& reason) = 0;
+    /// out when it asks for it. False with the reason when the copy failed or was stopped, or as
+    /// soon as it grows past limit bytes.
+    virtual bool Fetch(const std::string& address, const std::string& target, std::int64_t limit, DIDoruRidaOut* out,
+                       std::string& reason) = 0;
 };
 
 /// The source for an address: a file of a folder (the only kind so far), else null with the reason.
@@ -25,7 +28,8 @@ enum class FetchResult { Fetched, Failed, ChecksumMismatch };
 
 /// Fetches the archive at address to localZip and checks it against the manifest the server
 /// publishes beside it; the manifest is kept beside localZip (localZip + ".manifest") for the
-/// check of the unpacked file. A mismatch or failure leaves no file at localZip.
+/// check of the unpacked file. The copy stops once the archive is longer than MaxArchiveBytes.
+/// A mismatch or failure leaves no file at localZip.
 FetchResult FetchPublished(const std::string& address, const std::string& localZip, DIDoruRidaOut* out, std::string& reason);
 
 } // namespace kvtr::downloader

@@ -3,6 +3,10 @@
 // a successful reply to the reply file. Returns nullptr on success, else the error text (valid
 // until the next call on the same thread). The time limit is TimeoutMs of section [WebService] in
 // the client settings (QuorvelC.ini in the registry's ClientPath), 15 s when it is not set.
+//
+// The reply file is created new: a file or link already at that path is never written through,
+// so a name planted in a shared folder cannot redirect the reply onto another file. A reply longer
+// than 8 MiB is refused as soon as it grows past that, not after it has been read whole.
 
 #include "platform/runtime/TIniFile.h"
 #include "platform/runtime/TRegistry.h"
@@ -10,15 +14,20 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <QVariant>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,37 +64,89 @@ const char* Fail(const std::string& text)
     return lastError.c_str();
 }
 
-/// Posts body and waits for the reply; an empty result with error set on failure.
+/// Posts body and waits for the reply; an empty result with error set on failure. The body is
+/// taken as it arrives and the transfer stops once it is longer than MaxReplyBytes.
 QByteArray Post(const QUrl& url, const QByteArray& operation, const QByteArray& body, std::string& error)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml; charset=UTF-8");
     request.setRawHeader("X-Operation", operation);
-    request.setTransferTimeout(TimeoutMs());
+    const int timeoutMs = TimeoutMs();
+    request.setTransferTimeout(timeoutMs);
     QNetworkReply* reply = manager.post(request, body);
+    // Qt keeps no more than this unread, so the network is read only as fast as the body is taken.
+    reply->setReadBufferSize(256 * 1024);
+    QByteArray data;
+    bool tooLong = false;
+    auto refuse = [&] {
+        tooLong = true;
+        data.clear();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > MaxReplyBytes)
+            refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (tooLong)
+            return;
+        data += reply->read(MaxReplyBytes + 1 - data.size());
+        if (data.size() > MaxReplyBytes)
+            refuse();
+    });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, reply, &QNetworkReply::abort);
-    guard.start(TimeoutMs() + 1000);
+    guard.start(timeoutMs + 1000);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QByteArray data;
+    if (!tooLong && reply->error() == QNetworkReply::NoError) {
+        data += reply->read(MaxReplyBytes + 1 - data.size());
+        tooLong = data.size() > MaxReplyBytes;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
-        error = "no answer from " + url.toString().toStdString() + " within " + std::to_string(TimeoutMs()) + " ms";
+    if (tooLong)
+        error = "the reply is longer than " + std::to_string(MaxReplyBytes >> 20) + " MiB";
+    else if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+        error = "no answer from " + url.toString().toStdString() + " within " + std::to_string(timeoutMs) + " ms";
     else if (status >= 400)
         error = "HTTP " + std::to_string(status) + " from " + url.toString().toStdString();
     else if (reply->error() != QNetworkReply::NoError)
         error = reply->errorString().toStdString();
-    else if (reply->bytesAvailable() > MaxReplyBytes)
-        error = "the reply is too long";
-    else
-        data = reply->readAll();
+    if (!error.empty())
+        data.clear();
     delete reply;
     return data;
+}
+
+/// Writes data to a new file at path, readable by this user only. A file or link already there
+/// is left alone and the call fails; a file only partly written is removed.
+bool WriteNewFile(const char* path, const QByteArray& data, std::string& error)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = std::string("cannot create the reply file ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const bool closed = ::close(fd) == 0;
+    if (done == data.size() && closed)
+        return true;
+    ::unlink(path);
+    error = std::string("cannot write the reply file ") + path;
+    return false;
 }
 
 } // namespace
@@ -104,8 +165,7 @@ extern "C" __attribute__((visibility("default"))) const char* TolvaneFx(const ch
     const QByteArray data = Post(url, QByteArray(operation), QByteArray(request), error);
     if (!error.empty())
         return Fail(error);
-    QFile file(QString::fromLocal8Bit(replyFile));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-        return Fail(std::string("cannot write the reply file ") + replyFile);
+    if (!WriteNewFile(replyFile, data, error))
+        return Fail(error);
     return nullptr;
 }

@@ -6,13 +6,27 @@
 #include "infra/TDIDoruRida.h"
 #include "platform/forms/DialogDriver.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/TMessageForm.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/runtime/TRegistry.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvtr {
 
@@ -44,6 +58,15 @@ AnsiString NameOf(const AnsiString& path)
     return slash == AnsiString::npos ? path : path.substr(slash + 1);
 }
 
+TModalResult AskAbortOrRetry(const AnsiString& message)
+{
+    std::unique_ptr<TForm, void (*)(TForm*)> dialog(CreateMessageDialog(message, mtError, TMsgDlgButtons{mbAbort, mbRetry}),
+                                                   [](TForm* form) { form->Free(); });
+    if (auto* form = dynamic_cast<TMessageForm*>(dialog.get()))
+        form->SetDefaultButton(mbAbort);
+    return dialog->ShowModal();
+}
+
 enum class Switch { On, Off, Unreadable };
 
 Switch UpdateSwitch()
@@ -59,13 +82,17 @@ Switch UpdateSwitch()
     }
 }
 
+constexpr const char* ScratchPrefix = "DIDoruRida-";
+
 // A fresh folder of this process under the temporary folder, so that no other user or process can
-// put a file where the archive is written; removed with its content when the check ends.
+// put a file where the archive is written; removed with its content when the check ends. Its name
+// carries the process ("DIDoruRida-<pid>-XXXXXX"), so that a later check can tell the folder of a
+// killed process from one in use.
 class ScratchFolder {
 public:
     ScratchFolder()
     {
-        std::string pattern = LongTempPath() + "DIDoruRida-XXXXXX";
+        std::string pattern = LongTempPath() + ScratchPrefix + std::to_string(getpid()) + "-XXXXXX";
         if (mkdtemp(pattern.data()))
             m_path = pattern + "/";
     }
@@ -84,19 +111,117 @@ private:
     AnsiString m_path;
 };
 
-// Repeats step while it fails and a person, asked with Abort and Retry, chooses Retry. The failure
-// text is Format(failure, [localFile, reason]); false with it in message when it stays failed.
+// True when a scratch folder's name says it belongs to no running process. Folders of an earlier
+// form ("DIDoruRida-XXXXXX", without the process) count as left over once they are an hour old.
+bool IsLeftOver(const std::string& name, const struct stat& info)
+{
+    const std::string rest = name.substr(std::strlen(ScratchPrefix));
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos)
+        return rest.size() == 6 && info.st_mtime < std::time(nullptr) - 3600;
+    if (dash == 0 || dash > 9 || rest.size() != dash + 7
+        || !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dash),
+                        [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const pid_t owner = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+    return owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the scratch folders that checks of this user left when their process was killed.
+void RemoveLeftOverScratchFolders()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator it(std::string(LongTempPath()), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        struct stat info {};
+        if (name.rfind(ScratchPrefix, 0) == 0 && lstat(it->path().c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+            && info.st_uid == getuid() && IsLeftOver(name, info)) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored); // what stays is tried again by the next check
+        }
+    }
+}
+
+// True when the file's folder lies in one of the installation's own folders: the installation
+// folder and the registered client and server folders. Links are followed, so a work folder that
+// links elsewhere (a build folder) does not count as the installation's.
+bool LiesInTheInstallation(const AnsiString& localFile)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(std::string(localFile), error).parent_path(), error);
+    if (error)
+        return false;
+    const QuorvelRegistry registry = ReadQuorvelRegistry();
+    const AnsiString folders[] = {InstallationFolder(), ResolveInstallPath(registry.ClientPath),
+                                  ResolveInstallPath(registry.ServerPath)};
+    for (const AnsiString& stored : folders) {
+        if (stored.empty() || IsWindowsPathForm(stored))
+            continue;
+        fs::path own = fs::weakly_canonical(std::string(stored), error);
+        if (error)
+            continue;
+        if (!own.has_filename())
+            own = own.parent_path();
+        if (std::mismatch(own.begin(), own.end(), folder.begin(), folder.end()).first == own.end())
+            return true;
+    }
+    return false;
+}
+
+/// How often a person may retry one failed step; after that the failure stands.
+constexpr int MaxRetries = 3;
+
+// Repeats step while it fails and a person, asked with Abort and Retry, chooses Retry, at most
+// MaxRetries times. Abort is the dialog's default, so that a dialog nobody answers (a scripted run)
+// ends the check instead of retrying. The failure text is Format(failure, [localFile, reason]);
+// false with it in message when it stays failed.
 template <typename Step>
 bool WithRetry(Step step, const char* failure, const AnsiString& localFile, bool interactive, AnsiString& message)
 {
-    for (;;) {
+    for (int retries = 0;; ++retries) {
         AnsiString reason;
         if (step(reason))
             return true;
         message = Format(failure, {localFile, reason});
-        if (!interactive || MessageDlg(message, mtError, TMsgDlgButtons{mbAbort, mbRetry}) != mrRetry)
+        if (!interactive || retries == MaxRetries || AskAbortOrRetry(message) != mrRetry)
             return false;
     }
+}
+
+// A person's Abort (or the dialog nobody answered) stands for the rest of the action that asked:
+// looking for a generator may check the same file twice, and the person is asked once. The
+// answer is forgotten when the program next waits for the user (the event loop turns).
+struct StandingFailure {
+    AnsiString LocalFile;
+    AnsiString Source;
+    AnsiString Stamp;
+    AnsiString Message;
+};
+
+std::optional<StandingFailure>& LastFailure()
+{
+    static std::optional<StandingFailure> failure;
+    return failure;
+}
+
+const AnsiString* StandingFailureOf(const AnsiString& localFile, const AnsiString& source, const AnsiString& stamp)
+{
+    const std::optional<StandingFailure>& failure = LastFailure();
+    if (failure && failure->LocalFile == localFile && failure->Source == source && failure->Stamp == stamp)
+        return &failure->Message;
+    return nullptr;
+}
+
+void KeepFailureForThisAction(const AnsiString& localFile, const AnsiString& source, const AnsiString& stamp,
+                              const AnsiString& message)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    LastFailure() = StandingFailure{localFile, source, stamp, message};
+    QMetaObject::invokeMethod(application, [] { LastFailure().reset(); }, Qt::QueuedConnection);
 }
 
 int ShowProgress(void* context, std::int64_t done, std::int64_t total)
@@ -130,32 +255,54 @@ bool Unpack(const TDIDoruRida& downloader, const AnsiString& zip, const AnsiStri
                      "Unzip new file[%s] failed. %s", localFile, interactive, message);
 }
 
-// The steps after the switch: compare, fetch, unpack. False with the reason in message.
-bool Update(const AnsiString& stamp, const AnsiString& serverFolder, const AnsiString& localFile, bool interactive,
-            AnsiString& message)
+enum class Outcome { Current, Failed, FailedAsBefore };
+
+// The steps after the switch: compare, fetch, unpack. Failed with the reason in message;
+// FailedAsBefore when a failure that stands for this action was given again without trying.
+Outcome Update(const AnsiString& stamp, const AnsiString& serverFolder, const AnsiString& localFile, bool interactive,
+               AnsiString& message)
 {
     const TDIDoruRida downloader;
     if (!downloader.CompareFileToDown(stamp, localFile))
-        return true;
+        return Outcome::Current;
     if (localFile.find("\\\\") != AnsiString::npos) {
         message = Format("Net File can't update![%s]", {localFile});
-        return false;
+        return Outcome::Failed;
+    }
+    // A work folder may name a folder of its own (a build folder): only the installation's copies
+    // are the downloader's to replace.
+    if (!LiesInTheInstallation(localFile)) {
+        message = Format("File outside the installation can't update![%s]", {localFile});
+        return Outcome::Failed;
     }
     // The server publishes its files under lower-case names; the folder is kept as the host gave
     // it, since this machine's paths tell upper from lower case.
     const AnsiString name = NameOf(localFile);
     const AnsiString source = (serverFolder.empty() ? AnsiString() : IncludeTrailingSeparator(serverFolder)) + LowerCase(name);
+    if (const AnsiString* earlier = interactive ? StandingFailureOf(localFile, source, stamp) : nullptr) {
+        message = *earlier;
+        return Outcome::FailedAsBefore;
+    }
     const ScratchFolder scratch;
     if (scratch.Path().empty()) {
         message = Format("DownLoad new file[%s] failed. %s", {localFile, AnsiString("no temporary folder could be made")});
-        return false;
+        return Outcome::Failed;
     }
     const AnsiString zip = scratch.Path() + name + ".zip";
     if (!Download(downloader, source + ".zip", zip, localFile, interactive, message)
-        || !Unpack(downloader, zip, localFile, interactive, message))
-        return false;
+        || !Unpack(downloader, zip, localFile, interactive, message)) {
+        if (interactive)
+            KeepFailureForThisAction(localFile, source, stamp, message);
+        return Outcome::Failed;
+    }
+    // The log says "installed" only of what the comparison now finds current.
+    if (downloader.CompareFileToDown(stamp, localFile)) {
+        message = Format("Unzip new file[%s] failed. %s",
+                         {localFile, AnsiString("the file in place is still not the server's copy")});
+        return Outcome::Failed;
+    }
     WriteDownloadLog(DownloadLogSource, Format("New file[%s] installed from [%s].", {localFile, source + ".zip"}), "D");
-    return true;
+    return Outcome::Current;
 }
 
 } // namespace
@@ -186,17 +333,19 @@ bool EnsureCurrent(const AnsiString& stamp, const AnsiString& serverFolder, cons
     case Switch::On:
         break;
     }
+    RemoveLeftOverScratchFolders();
     AnsiString message;
-    bool current = false;
+    Outcome outcome = Outcome::Failed;
     try {
-        current = Update(stamp, serverFolder, localFile, interactive, message);
+        outcome = Update(stamp, serverFolder, localFile, interactive, message);
     } catch (const std::exception& error) {
         message = error.what();
     }
-    if (current)
+    if (outcome == Outcome::Current)
         return true;
     errorText = message;
-    WriteDownloadLog(DownloadLogSource, message, "D");
+    if (outcome == Outcome::Failed)
+        WriteDownloadLog(DownloadLogSource, message, "D");
     return false;
 }
 

@@ -22,7 +22,11 @@ bool CheckNewFile(const AnsiString& fileInfo, const AnsiString& localFile, AnsiS
 
 /// The check behind CheckNewFile, with the stamp and the server folder already known. Updating is
 /// on only when the value GoAhead of the registry key "Software\PLMQ\Zelvorin" is "1"; otherwise the
-/// local file is taken as it is.
+/// local file is taken as it is. Only a file in the installation's own folders (the installation
+/// folder, the registry's ClientPath and ServerPath) is replaced; one elsewhere that is not current
+/// fails. A failed step may be retried from its Abort/Retry dialog a few times; Abort is the
+/// default, and a person's answer stands for the rest of the action that asked (the same file is
+/// not asked about again until the event loop turns). Scratch folders of killed checks are removed.
 bool EnsureCurrent(const AnsiString& stamp, const AnsiString& serverFolder, const AnsiString& localFile, bool interactive,
                    AnsiString& errorText);
 

@@ -5,16 +5,17 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
-#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+
 #include <dlfcn.h>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kvtr {
@@ -53,11 +54,10 @@ void* OpenLibrary()
     return nullptr;
 }
 
-// "~Orvan_" + YYYYMMDDHHNNSSZZZ, then the process and a counter so that two calls in the same
-// millisecond (or two processes) never share a file.
-AnsiString ReplyFileName(const AnsiString& folder)
+// "~Orvan_" + YYYYMMDDHHNNSSZZZ + ".tmp". The name need not be unique: it lies in a folder of
+// this call's own.
+AnsiString ReplyFileName()
 {
-    static std::atomic<unsigned> counter{0};
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
@@ -65,29 +65,62 @@ AnsiString ReplyFileName(const AnsiString& folder)
     localtime_r(&seconds, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-    char name[96];
-    std::snprintf(name, sizeof name, "~Orvan_%s%03d_%d_%u.tmp", stamp, static_cast<int>(millis), static_cast<int>(getpid()),
-                  counter.fetch_add(1));
-    AnsiString path = folder;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path + name;
+    char name[64];
+    std::snprintf(name, sizeof name, "~Orvan_%s%03d.tmp", stamp, static_cast<int>(millis));
+    return name;
 }
 
-AnsiString ReadAndRemove(const AnsiString& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    AnsiString text;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        const auto size = static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0));
-        if (size <= MaxReply) {
-            text.resize(size);
-            in.seekg(0);
-            in.read(text.data(), static_cast<std::streamsize>(size));
-        }
+/// A folder of one call under the temporary folder, made by mkdtemp (only this user may enter
+/// it), so that nobody else can plant or read the reply file; removed with its content at the end.
+class ReplyFolder {
+public:
+    explicit ReplyFolder(const AnsiString& tempFolder)
+    {
+        AnsiString pattern = tempFolder;
+        if (!pattern.empty() && pattern.back() != '/')
+            pattern += '/';
+        pattern += "~Orvan-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+        else
+            m_error = "cannot make a folder for the reply in " + tempFolder + ": " + std::strerror(errno);
     }
-    std::remove(path.c_str());
+    ~ReplyFolder()
+    {
+        std::error_code error;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, error); // what cannot be removed lies in a private folder
+    }
+    ReplyFolder(const ReplyFolder&) = delete;
+    ReplyFolder& operator=(const ReplyFolder&) = delete;
+
+    const AnsiString& Path() const { return m_path; }
+    const AnsiString& Error() const { return m_error; }
+
+private:
+    AnsiString m_path;
+    AnsiString m_error;
+};
+
+/// The reply file's text; reading stops once it is longer than MaxReply (ParsePortalReply refuses it).
+AnsiString ReadReply(const AnsiString& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    AnsiString text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > MaxReply)
+            break;
+    }
+    ::close(fd);
     return text;
 }
 
@@ -113,12 +146,17 @@ AnsiString CallPortal(const AnsiString& address, const AnsiString& request, cons
         dlclose(handle);
         return {};
     }
-    const AnsiString file = ReplyFileName(tempFolder);
+    const ReplyFolder folder(tempFolder);
+    if (folder.Path().empty()) {
+        error = folder.Error();
+        return {};
+    }
+    const AnsiString file = folder.Path() + "/" + ReplyFileName();
     const std::string body = CodePageToUtf8(AnsiCodePage(), request);
     const char* failure = call(address.c_str(), Operation, body.c_str(), file.c_str());
     if (failure)
         error = *failure ? failure : "unknown error";
-    AnsiString reply = ReadAndRemove(file);
+    AnsiString reply = ReadReply(file);
     // The library stays loaded: its network code may keep threads of its own.
     if (!error.empty())
         return {};

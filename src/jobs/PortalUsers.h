@@ -15,9 +15,9 @@ using PortalUser = std::pair<AnsiString, AnsiString>; ///< code, name
 AnsiString PortalRequest(const AnsiString& user, const AnsiString& company, const AnsiString& machineCodePage);
 
 /// Posts request to the portal at address through Tolvane.so ("PORTAL.getAllUser"). The reply
-/// file lies in tempFolder under a name no other call uses, and is removed afterwards. Without
-/// the library the reply is empty and error stays empty; a failed call gives an empty reply and
-/// the library's error text.
+/// file lies in a folder of this call's own, made under tempFolder and removed afterwards with the
+/// file. Without the library the reply is empty and error stays empty; a failed call gives an
+/// empty reply and the library's error text.
 AnsiString CallPortal(const AnsiString& address, const AnsiString& request, const AnsiString& tempFolder, AnsiString& error);
 
 /// The users of a portal reply: every Record's "Id" and "Name" field. A reply that is not XML,

@@ -8,11 +8,15 @@
 
 #include "platform/forms/ScriptedDialogDriver.h"
 #include "platform/forms/TForm.h"
+#include "platform/forms/TMessageButton.h"
+#include "platform/forms/TMessageForm.h"
 #include "support/QtApp.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <zip.h>
 
@@ -22,9 +26,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kvtr;
 namespace fs = std::filesystem;
@@ -54,23 +61,41 @@ struct ZipEntry {
     std::string Name;
     std::string Bytes;
     bool SymbolicLink = false;
+    bool Deflated = false;
 };
 
-// An archive of the entries, stored without compression so that a test can find their bytes.
+// An archive of the entries, stored without compression (unless deflated) so that a test can find
+// their bytes. A name may come twice: the archive then names two entries alike, as no tool that
+// checks its input writes it.
 void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries)
 {
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
+    std::vector<std::pair<std::string, std::string>> twins;
+    std::vector<std::string> names;
     for (const ZipEntry& entry : entries) {
+        std::string name = entry.Name;
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            name.back() = '#'; // renamed back below, in the written bytes
+            twins.emplace_back(name, entry.Name);
+        }
+        names.push_back(name);
         zip_source_t* source = zip_source_buffer(archive, entry.Bytes.data(), entry.Bytes.size(), 0);
-        const zip_int64_t index = zip_file_add(archive, entry.Name.c_str(), source, ZIP_FL_OVERWRITE);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
         ASSERT_GE(index, 0) << entry.Name;
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.Deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
         if (entry.SymbolicLink)
             zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
     }
     ASSERT_EQ(zip_close(archive), 0);
+    if (twins.empty())
+        return;
+    std::string bytes = ReadFile(path);
+    for (const auto& [written, wanted] : twins)
+        for (auto at = bytes.find(written); at != std::string::npos; at = bytes.find(written, at + 1))
+            bytes.replace(at, written.size(), wanted);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 class NewFileDownloadTest : public ::testing::Test {
@@ -101,13 +126,14 @@ protected:
     }
     std::string PublishBuild() { return Answer(downloader::Publish(Build, Area()).Modify, Published()); }
 
-    // Publishes a hand-made archive with a manifest that matches it, as a careless server would.
-    std::string PublishArchive(const std::vector<ZipEntry>& entries)
+    // Publishes a hand-made archive with a manifest that matches it, as a careless server would;
+    // the manifest names file with the size and checksum of the build.
+    std::string PublishArchive(const std::vector<ZipEntry>& entries, const std::string& file = "KVTR58S.so")
     {
         fs::create_directories(Area());
         WriteZip(Published() + ".zip", entries);
         downloader::Manifest manifest;
-        manifest.File = "KVTR58S.so";
+        manifest.File = file;
         manifest.Modify = "2099/01/01 00:00:00";
         manifest.Size = static_cast<std::int64_t>(NewBytes.size());
         manifest.Sha256 = downloader::Sha256OfFile(Build);
@@ -125,12 +151,22 @@ protected:
 
     std::string DownloadLog() const { return ReadFile(Home.File("Log/Alert_DIDoruRidaNewFileU_" + Today() + ".log")); }
 
+    // The message dialogs shown so far.
+    int MessagesShown() const
+    {
+        const auto& records = Dialogs.Records();
+        return static_cast<int>(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.IsMessage; }));
+    }
+
     // Files of the local library folder: a refused or failed update leaves no temporary file.
-    std::vector<std::string> LocalFolder() const
+    std::vector<std::string> LocalFolder() const { return Names(Home.File("S_PKG")); }
+
+    static std::vector<std::string> Names(const std::string& folder)
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Home.File("S_PKG")))
+        for (const auto& entry : fs::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -273,6 +309,8 @@ TEST_F(NewFileDownloadTest, DownloaderIsCalledWithTheFixedArgumentsAndRetriedWit
 
 TEST_F(NewFileDownloadTest, UnsafeOrDamagedArchivesAreNotInstalled)
 {
+    std::string unlike = NewBytes;
+    unlike[3] ^= 0x20;
     struct Case { const char* name; std::function<std::string()> publish; const char* reason; };
     const Case cases[] = {
         {"entry climbing out", [&] { return PublishArchive({{"KVTR58S.so", NewBytes}, {"../evil.so", "evil"}}); },
@@ -281,8 +319,33 @@ TEST_F(NewFileDownloadTest, UnsafeOrDamagedArchivesAreNotInstalled)
          "Unzip new file[%s] failed. the archive entry \"/tmp/evil.so\" would land outside the target folder"},
         {"symbolic link", [&] { return PublishArchive({{"KVTR58S.so", NewBytes}, {"link.so", "/etc/passwd", true}}); },
          "Unzip new file[%s] failed. the archive entry \"link.so\" is a symbolic link"},
-        {"file unlike its checksum", [&] { return PublishArchive({{"KVTR58S.so", NewBytes + "tampered"}}); },
+        {"entry named \".\"", [&] { return PublishArchive({{"KVTR58S.so", NewBytes}, {".", "x"}}); },
+         "Unzip new file[%s] failed. the archive entry \".\" is not the file the server published (KVTR58S.so);"
+         " nothing was unpacked"},
+        {"entry over a folder that exists",
+         [&] {
+             fs::create_directories(Home.File("S_PKG/plugins"));
+             return PublishArchive({{"KVTR58S.so", NewBytes}, {"plugins", "x"}});
+         },
+         "Unzip new file[%s] failed. the archive entry \"plugins\" is not the file the server published (KVTR58S.so)"},
+        {"another file only", [&] { return PublishArchive({{"OTHER.so", NewBytes}}); },
+         "Unzip new file[%s] failed. the archive entry \"OTHER.so\" is not the file the server published (KVTR58S.so)"},
+        {"the file twice", [&] { return PublishArchive({{"KVTR58S.so", NewBytes}, {"KVTR58S.so", unlike}}); },
+         "Unzip new file[%s] failed. the archive holds "},
+        {"the file again in a folder", [&] { return PublishArchive({{"KVTR58S.so", NewBytes}, {"sub/KVTR58S.so", NewBytes}}); },
+         "Unzip new file[%s] failed. the archive entry \"sub/KVTR58S.so\" is not the file the server published"},
+        {"manifest naming another file", [&] { return PublishArchive({{"OTHER.so", NewBytes}}, "OTHER.so"); },
+         "Unzip new file[%s] failed. the archive KVTR58S.so.zip brings \"OTHER.so\", not the file it is named after"},
+        {"file unlike its checksum", [&] { return PublishArchive({{"KVTR58S.so", unlike}}); },
          "Unzip new file[%s] failed. the checksum of \"KVTR58S.so\" does not match the one the server published"},
+        {"file longer than published", [&] { return PublishArchive({{"KVTR58S.so", NewBytes + "tampered"}}); },
+         "Unzip new file[%s] failed. the archive entry \"KVTR58S.so\" holds more than the 50 bytes the server published"},
+        // 32 MiB of zeros in a 32 KiB archive: reading stops one byte past the published size.
+        {"file that unpacks far past its size",
+         [&] { return PublishArchive({{"KVTR58S.so", std::string(std::size_t(32) << 20, '\0'), false, true}}); },
+         "Unzip new file[%s] failed. the archive entry \"KVTR58S.so\" holds more than the 50 bytes the server published"},
+        {"file shorter than published", [&] { return PublishArchive({{"KVTR58S.so", NewBytes.substr(0, 20)}}); },
+         "Unzip new file[%s] failed. the archive entry \"KVTR58S.so\" holds 20 bytes, not the 50 the server published"},
         {"corrupted archive",
          [&] {
              const std::string info = PublishArchive({{"KVTR58S.so", NewBytes}});
@@ -306,15 +369,23 @@ TEST_F(NewFileDownloadTest, UnsafeOrDamagedArchivesAreNotInstalled)
     };
     for (const Case& c : cases) {
         fs::remove_all(Area());
+        fs::remove_all(Home.File("Log"));
         const std::string fileInfo = c.publish();
         EXPECT_FALSE(Check(fileInfo, false)) << c.name;
         std::string expected = c.reason;
         expected.replace(expected.find("%s"), 2, Local);
         EXPECT_EQ(std::string(Error).rfind(expected, 0), 0u) << c.name << ": " << Error;
         EXPECT_EQ(ReadFile(Local), OldBytes) << c.name;
+        if (fs::exists(Home.File("S_PKG/plugins"))) {
+            EXPECT_TRUE(fs::is_empty(Home.File("S_PKG/plugins"))) << c.name;
+            fs::remove(Home.File("S_PKG/plugins"));
+        }
         EXPECT_EQ(LocalFolder(), std::vector<std::string>{"KVTR58S.so"}) << c.name;
         EXPECT_FALSE(fs::exists(Home.File("evil.so"))) << c.name;
         EXPECT_TRUE(fs::is_empty(Home.File("tmp"))) << c.name;
+        // The log tells the failure, and nothing of an installation.
+        EXPECT_NE(DownloadLog().find("] " + std::string(Error) + "\n"), std::string::npos) << c.name;
+        EXPECT_EQ(DownloadLog().find("installed"), std::string::npos) << c.name;
     }
 }
 
@@ -327,6 +398,152 @@ TEST_F(NewFileDownloadTest, EntryThroughALinkedFolderOfTheTargetIsRefused)
         << Error;
     EXPECT_TRUE(fs::is_empty(Home.File("outside")));
     EXPECT_EQ(ReadFile(Local), OldBytes);
+}
+
+TEST_F(NewFileDownloadTest, LibraryOutsideTheInstallationIsNeverReplaced)
+{
+    const std::string fileInfo = PublishBuild();
+    // A folder beside the installation, not in it.
+    std::optional<test::TempDir> beside;
+    {
+        const test::ScopedEnv tmp("TMPDIR", fs::path(Home.Path()).parent_path().string());
+        beside.emplace();
+    }
+    const test::TempDir& elsewhere = *beside;
+    const std::string build = elsewhere.Write("build/KVTR58S.so", OldBytes);
+    fs::create_directory_symlink(elsewhere.File("build"), Home.File("L_PKG"));
+    const std::string client = elsewhere.Write("client/C_PKG/KVTR58S.so", OldBytes);
+    SetRegistry("[HKEY_LOCAL_MACHINE\\Software\\PLMQ\\Zelvorin]\nGoAhead=1\n"
+                "[HKEY_LOCAL_MACHINE\\Software\\VXR\\Quorvel]\nClientPath=" + elsewhere.File("client") + "\n");
+    struct Case { const char* name; std::string file; bool replaced; };
+    const Case cases[] = {
+        {"build folder named as a work folder", build, false},
+        {"work folder of the installation linked to the build folder", Home.File("L_PKG/KVTR58S.so"), false},
+        {"client folder of the registry", client, true},
+        {"installation folder", Local, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Check(fileInfo, false, c.file), c.replaced) << c.name << ": " << Error;
+        EXPECT_EQ(ReadFile(c.file), c.replaced ? NewBytes : OldBytes) << c.name;
+        if (!c.replaced) {
+            EXPECT_EQ(Error, "File outside the installation can't update![" + c.file + "]") << c.name;
+        }
+    }
+    EXPECT_EQ(ReadFile(build), OldBytes);
+    EXPECT_EQ(Names(elsewhere.File("build")), std::vector<std::string>{"KVTR58S.so"});
+}
+
+TEST_F(NewFileDownloadTest, UpdateLargerThanTheSettingsAllowIsRefused)
+{
+    SetRegistry("[HKEY_LOCAL_MACHINE\\Software\\PLMQ\\Zelvorin]\nGoAhead=1\nMaxArchiveMB=1\n");
+    std::string noise(std::size_t(2) << 20, '\0');
+    std::mt19937 random(7);
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    struct Case { const char* name; std::string bytes; const char* reason; };
+    const Case cases[] = {
+        {"archive past the bound", noise, "DownLoad new file[%s] failed. the server's %a is longer than 1 MiB"},
+        {"small archive of a file past the bound", std::string(std::size_t(2) << 20, '\0'),
+         "Unzip new file[%s] failed. the update is larger than the 1 MiB it may bring; nothing was unpacked"},
+    };
+    for (const Case& c : cases) {
+        const std::string big = Home.Write("big/KVTR58S.so", c.bytes);
+        const std::string fileInfo = Answer(downloader::Publish(big, Area()).Modify, Published());
+        EXPECT_FALSE(Check(fileInfo, false)) << c.name;
+        std::string expected = c.reason;
+        expected.replace(expected.find("%s"), 2, Local);
+        if (const auto at = expected.find("%a"); at != std::string::npos)
+            expected.replace(at, 2, Published() + ".zip");
+        EXPECT_EQ(Error, expected) << c.name;
+        EXPECT_EQ(ReadFile(Local), OldBytes) << c.name;
+        EXPECT_EQ(LocalFolder(), std::vector<std::string>{"KVTR58S.so"}) << c.name;
+        EXPECT_TRUE(fs::is_empty(Home.File("tmp"))) << c.name;
+    }
+}
+
+TEST_F(NewFileDownloadTest, LeftoversOfKilledUpdatesAreRemovedAndNothingElse)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const std::string running = std::to_string(getppid());
+    Home.Write("S_PKG/KVTR58S.so.DIDoruRida-" + gone + "-a1B2c3", "half a library");
+    Home.Write("S_PKG/KVTR58S.so.DIDoruRida-" + running + "-a1B2c3", "an update under way");
+    Home.Write("S_PKG/KVTR58S.so.backup", "a person's copy");
+    fs::create_directories(Home.File("tmp/DIDoruRida-" + gone + "-a1B2c3/part"));
+    fs::create_directories(Home.File("tmp/DIDoruRida-" + running + "-a1B2c3"));
+    // Folders of the earlier form, without the process: left over once they are an hour old.
+    fs::create_directories(Home.File("tmp/DIDoruRida-Old123"));
+    fs::last_write_time(Home.File("tmp/DIDoruRida-Old123"), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    fs::create_directories(Home.File("tmp/DIDoruRida-New123"));
+
+    ASSERT_TRUE(Check(PublishBuild(), false)) << Error;
+    EXPECT_EQ(ReadFile(Local), NewBytes);
+    EXPECT_EQ(LocalFolder(), (std::vector<std::string>{"KVTR58S.so", "KVTR58S.so.DIDoruRida-" + running + "-a1B2c3",
+                                                       "KVTR58S.so.backup"}));
+    EXPECT_EQ(Names(Home.File("tmp")), (std::vector<std::string>{"DIDoruRida-" + running + "-a1B2c3", "DIDoruRida-New123"}));
+}
+
+TEST_F(NewFileDownloadTest, AbortIsTheDefaultAndRetriesAreBounded)
+{
+    TDIDoruRida::SetLibraryFolder(std::string(KVTR_FIXTURE_DIR) + "/recording");
+    const test::ScopedEnv log("DIDORURIDA_FIXTURE_LOG", Home.File("calls.txt"));
+    // Every dialog gets the answer, as often as given; then Abort ends a check that goes on asking.
+    struct Case { const char* name; const char* button; int dialogs; int downloads; };
+    const Case cases[] = {
+        {"the default button, as when nobody answers", "", 1, 1},
+        {"Retry each time", "Retry", 3, 4},
+    };
+    for (const Case& c : cases) {
+        fs::remove(Home.File("calls.txt"));
+        Dialogs.Clear();
+        for (int i = 0; i < 10; ++i) {
+            if (*c.button)
+                Dialogs.AnswerButton(c.button);
+            else
+                Dialogs.Act([](TForm& form) { dynamic_cast<TMessageForm&>(form).DefaultButton()->Click(); });
+        }
+        Dialogs.AnswerButton("Abort");
+        EXPECT_FALSE(Check(Answer("2099/01/01 00:00:00", "/srv/Files/KVTR58S.so"), true)) << c.name;
+        EXPECT_EQ(Error, "DownLoad new file[" + Local + "] failed. offline") << c.name;
+        ASSERT_EQ(MessagesShown(), c.dialogs) << c.name;
+        const std::string calls = ReadFile(Home.File("calls.txt"));
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), c.downloads) << c.name;
+        // The next action starts afresh.
+        QCoreApplication::processEvents();
+    }
+    // A dialog nobody answers gets Abort.
+    Dialogs.Clear();
+    EXPECT_FALSE(Check(Answer("2099/01/01 00:00:00", "/srv/Files/KVTR58S.so"), true));
+    ASSERT_EQ(MessagesShown(), 1);
+    const auto& records = Dialogs.Records();
+    const auto message = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.IsMessage; });
+    EXPECT_TRUE(message->Unexpected);
+    EXPECT_EQ(message->Result, mrAbort);
+}
+
+TEST_F(NewFileDownloadTest, FailedUpdateIsAskedAboutOncePerAction)
+{
+    const std::string fileInfo = Answer("2099/01/01 00:00:00", Published()); // nothing published
+    const std::string failure = "DownLoad new file[" + Local + "] failed. the server has no file " + Published() + ".zip";
+    for (int i = 0; i < 3; ++i)
+        Dialogs.AnswerButton("Abort");
+    // Looking for a generator may check the same file twice in one action: one question, one line
+    // in the log, the same failure both times.
+    EXPECT_FALSE(Check(fileInfo, true));
+    EXPECT_FALSE(Check(fileInfo, true));
+    EXPECT_EQ(Error, failure);
+    EXPECT_EQ(MessagesShown(), 1);
+    const std::string log = DownloadLog();
+    EXPECT_EQ(log.find(failure), log.rfind(failure));
+    // Once the program has waited for the user again, the next check asks again.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Check(fileInfo, true));
+    EXPECT_EQ(MessagesShown(), 2);
+    EXPECT_EQ(Dialogs.PendingAnswers(), 1u);
 }
 
 TEST_F(NewFileDownloadTest, UpdatingIsOnOnlyWhenTheSwitchIsOne)

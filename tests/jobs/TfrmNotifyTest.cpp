@@ -320,9 +320,9 @@ TEST_F(PortalNotifyTest, PortalUserIsChosenInThePortalDialog)
     EXPECT_EQ(shown, (std::vector<std::string>{"P&1|O'Hara <\"q\">", "LIN01|林晓岚"}));
     EXPECT_EQ(list, Decl + "<Root><R1 ID=\"LIN01\" Name=\"林晓岚\" Type=\"5\" Msg=\"YNN\"/></Root>");
     EXPECT_EQ(Messages(), std::vector<std::string>{});
-    // The reply file is gone from the temporary folder.
+    // The reply file and its folder are gone from the temporary folder.
     for (const auto& entry : std::filesystem::directory_iterator(std::string(LongTempPath())))
-        EXPECT_EQ(entry.path().filename().string().rfind("~Orvan_", 0), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().rfind("~Orvan", 0), std::string::npos) << entry.path();
 }
 
 TEST_F(PortalNotifyTest, PortalFailureSaysWhyAndKeepsTheListAndTheSystemUsers)

@@ -14,6 +14,7 @@
 #include "support/JobRequests.h"
 #include "support/QtApp.h"
 #include "support/QueueFixtures.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +119,55 @@ std::vector<demodb::JobRecord> JobsIn(const test::TempDir& home)
 {
     demodb::DemoDatabase db(home.File("demo.db"));
     return demodb::JobQueue(db).Jobs();
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// The downloader's folders in the temporary folder of home ($TMPDIR of the host).
+std::vector<std::string> Scratch(const test::TempDir& home)
+{
+    std::vector<std::string> names = Names(home.File("tmp"));
+    names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("DIDoruRida", 0) != 0; }),
+                names.end());
+    return names;
+}
+
+/// Makes home an installation that keeps its libraries up to date: updates on, the build folder
+/// of the server's work folders replaced by buildFolder (or left out when empty), an older
+/// generator (a test library that notes every run) at oldCopy, and the real generator published
+/// by the server.
+void SetUpUpdates(const test::TempDir& home, const std::string& buildFolder, const std::string& oldCopy)
+{
+    ASSERT_EQ(RunHost({"--home", home.Path(), "--jobs"}).Exit, ExitOk);
+    std::string registry = ReadText(home.File("registry.ini"));
+    registry.replace(registry.find("GoAhead=0"), 9, "GoAhead=1");
+    home.Write("registry.ini", registry);
+    std::string settings = ReadText(home.File("QuorvelS.ini"));
+    const std::size_t build = settings.find("Build=");
+    ASSERT_NE(build, std::string::npos) << settings;
+    settings.replace(build, settings.find('\n', build) + 1 - build, buildFolder.empty() ? "" : "Build=" + buildFolder + "/\n");
+    home.Write("QuorvelS.ini", settings);
+    std::filesystem::copy_file(KVTR_HOST_GENERATOR_DIR "/run/KVTR58S.so", oldCopy,
+                               std::filesystem::copy_options::overwrite_existing);
+    const HostRun publish = RunProgram("kvtrpublish", {BinDir() + "/KVTR58S.so", "--home", home.Path()});
+    ASSERT_EQ(publish.Exit, 0) << publish.Err << publish.Out;
+}
+
+/// The last direct query of kvtr58-query.script made its report through the real generator.
+void ExpectFinishedQuery(const test::TempDir& home)
+{
+    const auto jobs = JobsIn(home);
+    ASSERT_FALSE(jobs.empty());
+    const std::string summary = ReadText(home.File("Reports/" + jobs.back().JobId + "/report.txt"));
+    EXPECT_NE(summary.find("2 main items\nKVTR58S "), std::string::npos) << summary;
+    EXPECT_EQ(jobs.back().State, "finished");
 }
 
 class HostTest : public ::testing::Test {
@@ -658,38 +709,98 @@ TEST_F(HostTest, RecipientsPickedFromTheSystemAndThePortalAreStoredWithTheJob)
 
 TEST_F(HostTest, ADirectQueryFirstBringsTheGeneratorUpToDateWithTheOneTheServerPublished)
 {
-    // An installation that keeps its libraries up to date and finds the generator only in its own
-    // packages folder, where an older generator lies (a test library that notes every run).
-    ASSERT_EQ(RunHost({"--home", Home.Path(), "--jobs"}).Exit, ExitOk);
-    std::string registry = ReadText(Home.File("registry.ini"));
-    registry.replace(registry.find("GoAhead=0"), 9, "GoAhead=1");
-    Home.Write("registry.ini", registry);
-    std::string settings = ReadText(Home.File("QuorvelS.ini"));
-    const std::size_t build = settings.find("Build=");
-    ASSERT_NE(build, std::string::npos) << settings;
-    settings.erase(build, settings.find('\n', build) + 1 - build);
-    Home.Write("QuorvelS.ini", settings);
-    std::filesystem::copy_file(KVTR_HOST_GENERATOR_DIR "/run/KVTR58S.so", Home.File("S_PKG/KVTR58S.so"),
-                               std::filesystem::copy_options::overwrite_existing);
+    // The generator is found only in the installation's own packages folder, where an older one lies.
+    ASSERT_NO_FATAL_FAILURE(SetUpUpdates(Home, "", Home.File("S_PKG/KVTR58S.so")));
     const std::string oldRuns = Home.File("old-generator.log");
-    ASSERT_EQ(setenv("KVTR_TEST_GENERATOR_LOG", oldRuns.c_str(), 1), 0);
+    const test::ScopedEnv log("KVTR_TEST_GENERATOR_LOG", oldRuns);
 
     // The server publishes the real generator; the direct query fetches it, then runs it.
-    const HostRun publish = RunProgram("kvtrpublish", {BinDir() + "/KVTR58S.so", "--home", Home.Path()});
-    ASSERT_EQ(publish.Exit, 0) << publish.Err << publish.Out;
     const HostRun run = RunHost({"--home", Home.Path(), "--script", SourceDir() + "/data/demo/kvtr58-query.script"});
-    unsetenv("KVTR_TEST_GENERATOR_LOG");
     ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
 
     EXPECT_TRUE(ReadText(Home.File("S_PKG/KVTR58S.so")) == ReadText(BinDir() + "/KVTR58S.so")) << "the library was not replaced";
     EXPECT_FALSE(std::filesystem::exists(oldRuns)) << "the old generator ran: " << ReadText(oldRuns);
-    const auto jobs = JobsIn(Home);
-    ASSERT_EQ(jobs.size(), 1u);
-    const std::string summary = ReadText(Home.File("Reports/" + jobs.back().JobId + "/report.txt"));
-    EXPECT_NE(summary.find("2 main items\nKVTR58S "), std::string::npos) << summary;
-    EXPECT_EQ(jobs.back().State, "finished");
+    ExpectFinishedQuery(Home);
     bool logged = false;
     for (const auto& entry : std::filesystem::directory_iterator(Home.File("Log")))
         logged = logged || entry.path().filename().string().rfind("Alert_DIDoruRidaNewFileU_", 0) == 0;
     EXPECT_TRUE(logged) << "the download left no line in its log";
+}
+
+TEST_F(HostTest, ADirectQueryNeverUpdatesALibraryOutsideTheInstallation)
+{
+    // The server's work folders name a build folder beside the installation, which holds an older
+    // generator; the packages folder of the installation holds none.
+    const test::TempDir build;
+    const std::string oldGenerator = build.File("KVTR58S.so");
+    ASSERT_NO_FATAL_FAILURE(SetUpUpdates(Home, build.Path(), oldGenerator));
+    const std::string oldBytes = ReadText(oldGenerator);
+    const std::string oldRuns = Home.File("old-generator.log");
+    const test::ScopedEnv log("KVTR_TEST_GENERATOR_LOG", oldRuns);
+
+    const HostRun run = RunHost({"--home", Home.Path(), "--script", SourceDir() + "/data/demo/kvtr58-query.script"});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+
+    // The build folder is as it was; the installation got its own copy and ran it.
+    EXPECT_TRUE(ReadText(oldGenerator) == oldBytes) << "the build folder's library was replaced";
+    EXPECT_EQ(Names(build.Path()), std::vector<std::string>{"KVTR58S.so"});
+    EXPECT_TRUE(ReadText(Home.File("S_PKG/KVTR58S.so")) == ReadText(BinDir() + "/KVTR58S.so"));
+    EXPECT_FALSE(std::filesystem::exists(oldRuns)) << "the old generator ran: " << ReadText(oldRuns);
+    ExpectFinishedQuery(Home);
+}
+
+TEST_F(HostTest, AnUpdateKilledAtTheSwapLeavesOneWholeLibraryAndTheNextQueryFinishesIt)
+{
+    struct Case { const char* when; bool newInPlace; };
+    const Case cases[] = {{"before", false}, {"after", true}};
+    const std::string published = ReadText(BinDir() + "/KVTR58S.so");
+    for (const Case& c : cases) {
+        const test::TempDir home;
+        ASSERT_NO_FATAL_FAILURE(SetUpUpdates(home, "", home.File("S_PKG/KVTR58S.so")));
+        const std::string oldBytes = ReadText(home.File("S_PKG/KVTR58S.so"));
+        std::filesystem::create_directories(home.File("tmp"));
+        const test::ScopedEnv tmp("TMPDIR", home.File("tmp"));
+        const std::string query = SourceDir() + "/data/demo/kvtr58-query.script";
+        {
+            const test::ScopedEnv preload("LD_PRELOAD", KVTR_KILL_AT_RENAME_LIBRARY);
+            const test::ScopedEnv name("KVTR_KILL_AT_RENAME", "KVTR58S.so");
+            const test::ScopedEnv when("KVTR_KILL_WHEN", c.when);
+            const HostRun killed = RunHost({"--home", home.Path(), "--script", query});
+            ASSERT_EQ(killed.Exit, -1) << c.when << ": the host was not killed at the swap\n" << killed.Err;
+        }
+        // One whole library, old or new, and what the killed update left behind.
+        EXPECT_TRUE(ReadText(home.File("S_PKG/KVTR58S.so")) == (c.newInPlace ? published : oldBytes)) << c.when;
+        EXPECT_EQ(Names(home.File("S_PKG")).size(), c.newInPlace ? 1u : 2u) << c.when;
+        EXPECT_EQ(Scratch(home).size(), 1u) << c.when;
+
+        const std::string oldRuns = home.File("old-generator.log");
+        const test::ScopedEnv log("KVTR_TEST_GENERATOR_LOG", oldRuns);
+        const HostRun run = RunHost({"--home", home.Path(), "--script", query});
+        ASSERT_EQ(run.Exit, ExitOk) << c.when << ": " << run.Err << run.Out;
+        EXPECT_TRUE(ReadText(home.File("S_PKG/KVTR58S.so")) == published) << c.when;
+        EXPECT_EQ(Names(home.File("S_PKG")), std::vector<std::string>{"KVTR58S.so"}) << c.when;
+        EXPECT_EQ(Scratch(home), std::vector<std::string>{}) << c.when;
+        EXPECT_FALSE(std::filesystem::exists(oldRuns)) << c.when << ": the old generator ran";
+        ExpectFinishedQuery(home);
+    }
+}
+
+TEST_F(HostTest, AFailedUpdateIsAskedAboutOnceAndAbortedWhenTheScriptDoesNotAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpUpdates(Home, "", Home.File("S_PKG/KVTR58S.so")));
+    // The archive is damaged after publishing: every download of it fails.
+    std::ofstream(Home.File("Server/Files/kvtr58s.so.zip"), std::ios::binary | std::ios::app) << "damage";
+
+    const HostRun run = RunHost({"--home", Home.Path(), "--script", SourceDir() + "/data/demo/kvtr58-query.script"});
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err << run.Out;
+    std::istringstream lines(run.Err);
+    std::vector<std::string> questions;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("dialog: error TMessageForm: DownLoad new file[", 0) == 0)
+            questions.push_back(line);
+    ASSERT_EQ(questions.size(), 1u) << run.Err;
+    EXPECT_NE(questions[0].find("does not match the one the server published"), std::string::npos) << questions[0];
+    const auto jobs = JobsIn(Home);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(jobs[0].State, "finished");
 }

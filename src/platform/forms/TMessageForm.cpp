@@ -94,6 +94,19 @@ TMessageForm::TMessageForm(const AnsiString& text, TMsgDlgType type, TMsgDlgButt
     LayOut();
 }
 
+void TMessageForm::SetDefaultButton(TMsgDlgBtn button)
+{
+    const AnsiString name = MsgDlgButtonName(button);
+    const auto found = std::find_if(m_buttons.begin(), m_buttons.end(), [&](TMessageButton* b) { return b->Name() == name; });
+    if (found == m_buttons.end() || *found == m_default)
+        return;
+    if (m_default)
+        m_default->SetDefault(false);
+    m_default = *found;
+    m_default->SetDefault(true);
+    SetActiveControl(m_default);
+}
+
 void TMessageForm::LayOut()
 {
     // Text size by the form's font when Qt can measure it, else by an average character size.

@@ -24,6 +24,9 @@ public:
     /// The button Return presses (OK, else Yes, else Retry ...) and the one Escape presses.
     TMessageButton* DefaultButton() const { return m_default; }
     TMessageButton* CancelButton() const { return m_cancel; }
+    /// Makes another of the dialog's buttons the one Return presses (and the answer when nobody
+    /// answers); a button the dialog lacks changes nothing.
+    void SetDefaultButton(TMsgDlgBtn button);
 
 protected:
     QWidget* CreateWidget() override;
