@@ -12,7 +12,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +40,7 @@ void MakeFolder(const std::string& folder)
 }
 
 // Writes text to a new temporary file beside path, with a name no other writer uses; returns it.
-std::string WriteTemporary(const std::string& path, const std::string& text)
+std::string WriteTemporary(const std::string& path, const std::string& text, mode_t mode)
 {
     std::string name = path + ".XXXXXX";
     const int fd = mkstemp(name.data());
@@ -55,7 +59,7 @@ std::string WriteTemporary(const std::string& path, const std::string& text)
         }
         written += static_cast<std::size_t>(n);
     }
-    ::fchmod(fd, 0644); // mkstemp makes the file private; settings are readable like any file
+    ::fchmod(fd, mode); // mkstemp makes the file private; settings are readable like any file
     ::close(fd);
     return name;
 }
@@ -63,11 +67,11 @@ std::string WriteTemporary(const std::string& path, const std::string& text)
 // Writes a file that is missing, whole. Several set-ups may run at once (hosts started together
 // on a new installation): each writes its own temporary file and links it into place only while
 // the file is still missing, so the file appears whole, once, and is never replaced afterwards.
-void WriteWhenMissing(const std::string& path, const std::string& text)
+void WriteWhenMissing(const std::string& path, const std::string& text, mode_t mode = 0644)
 {
     if (fs::exists(path))
         return;
-    const std::string temporary = WriteTemporary(path, text);
+    const std::string temporary = WriteTemporary(path, text, mode);
     int error = ::link(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
     // A file system without hard links: renaming is whole too, the last writer's copy stays.
     if (error == EPERM || error == EOPNOTSUPP)
@@ -83,6 +87,101 @@ std::string WorkFolders(const std::string& standard, const std::string& libraryF
     if (!libraryFolder.empty())
         text += "Build=" + FolderValue(fs::absolute(libraryFolder).lexically_normal().string()) + "\n";
     return text;
+}
+
+// A new random secret: 32 bytes as 64 hexadecimal digits.
+std::string NewSecret()
+{
+    unsigned char bytes[32];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw EInOutError(std::string("cannot make the web report secret: ") + std::strerror(errno));
+        got += static_cast<std::size_t>(n);
+    }
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char b : bytes) {
+        text += hex[b >> 4];
+        text += hex[b & 15];
+    }
+    return text;
+}
+
+std::string ReadSmallFile(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0 && text.size() < 4096;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// Whether a server could listen on 127.0.0.1 at port now. The address is bound the way the web
+// report site binds it (address reuse, no port sharing), so a port in TIME_WAIT counts as free.
+bool LocalPortIsFree(int port)
+{
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0)
+        return false;
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(sock);
+    return free;
+}
+
+// Any port the system has free on 127.0.0.1 now; 0 when none.
+int AnyFreeLocalPort()
+{
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(sock);
+    return port;
+}
+
+std::string WebReportSiteOf(int port)
+{
+    return "http://127.0.0.1:" + std::to_string(port) + "/ReportSite";
+}
+
+// A new database names the seed's web report site on the default port. When another
+// installation's site (or anything else) listens there, this installation's site gets a port of
+// its own, so that the report form never opens another installation's reports.
+void ClaimWebReportPort(const DemoDatabase& database)
+{
+    if (LocalPortIsFree(Installation::DefaultWebReportPort))
+        return;
+    SqlStatement update = database.Prepare("UPDATE CMSMA SET MA002 = ?1 WHERE MA002 = ?2");
+    update.Bind(1, WebReportSiteOf(Installation::FreeWebReportPort())).Bind(2, WebReportSiteOf(Installation::DefaultWebReportPort));
+    update.Step();
 }
 
 } // namespace
@@ -120,6 +219,31 @@ std::string Installation::ServerIniPath() const { return m_folder + "/QuorvelS.i
 std::string Installation::LogFolder() const { return m_folder + "/Log"; }
 std::string Installation::LanguageFolder() const { return m_folder + "/MultiLanguage"; }
 std::string Installation::DatabasePath() const { return m_folder + "/demo.db"; }
+std::string Installation::WebReportKeyPath() const { return m_folder + "/WebReport/site.key"; }
+
+int Installation::FreeWebReportPort()
+{
+    // Ports next to the default, where a person looks for the sites of the installations; the
+    // system's own choice only when all of them are taken.
+    for (int port = DefaultWebReportPort; port < DefaultWebReportPort + 100; ++port)
+        if (LocalPortIsFree(port))
+            return port;
+    return AnyFreeLocalPort();
+}
+
+std::string Installation::WebReportSecret() const
+{
+    std::string secret = ReadSmallFile(WebReportKeyPath());
+    if (!secret.empty())
+        return secret;
+    MakeFolder(fs::path(WebReportKeyPath()).parent_path().string());
+    ::chmod(fs::path(WebReportKeyPath()).parent_path().c_str(), 0700);
+    WriteWhenMissing(WebReportKeyPath(), NewSecret() + "\n", 0600);
+    secret = ReadSmallFile(WebReportKeyPath());
+    if (secret.empty())
+        throw EInOutError("cannot read the web report secret " + WebReportKeyPath());
+    return secret;
+}
 
 std::string Installation::RegistryText() const
 {
@@ -227,7 +351,11 @@ void Installation::Setup(const Options& options) const
         MakeFolder(fs::path(path).parent_path().string());
         WriteWhenMissing(path, std::string(file.Text.begin(), file.Text.end()));
     }
+    WebReportSecret();
+    const bool newDatabase = !fs::exists(DatabasePath());
     DemoDatabase database(DatabasePath()); // creates and seeds it when missing
+    if (newDatabase)
+        ClaimWebReportPort(database);
 }
 
 bool Installation::IsSetUp() const

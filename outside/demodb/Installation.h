@@ -19,6 +19,7 @@ std::string RegisteredDatabasePath();
 ///     Log/           logs of the module and the stand-ins
 ///     C_PKG/ S_PKG/  default work folders for client and server libraries
 ///     MultiLanguage/ the language files, a folder per language (CHS, CHT, ENG)
+///     WebReport/     the secret by which the installation knows its own web report site
 ///     demo.db        the demo database
 class Installation {
 public:
@@ -31,14 +32,23 @@ public:
         std::string DBCodePage = "936";
     };
 
+    /// The port of the web report site of a new installation, unless something listens on it.
+    static constexpr int DefaultWebReportPort = 8058;
+
     /// $KVTR_HOME, else ~/.kvtr58.
     static std::string DefaultFolder();
+
+    /// A port for a web report site on 127.0.0.1: DefaultWebReportPort when nothing is bound to
+    /// it, else the first free port after it (else any free port).
+    static int FreeWebReportPort();
 
     /// The folder is made absolute; nothing is written until Setup.
     explicit Installation(const std::string& folder = DefaultFolder());
 
-    /// Creates what is missing: the folders, the registry file, the two INI files
-    /// and the seeded demo database. Existing files are kept as they are, so
+    /// Creates what is missing: the folders, the registry file, the two INI files,
+    /// the web report secret and the seeded demo database. A new database records its
+    /// web report site on a port of its own when the default port is taken (another
+    /// installation's site answers there). Existing files are kept as they are, so
     /// running it again changes nothing and keeps a person's edits. Files are
     /// written whole (to a temporary name of their own, then linked into place),
     /// so set-ups of several processes at once all succeed. Raises EInOutError
@@ -61,6 +71,12 @@ public:
     std::string LogFolder() const;
     std::string LanguageFolder() const;
     std::string DatabasePath() const;
+    std::string WebReportKeyPath() const;
+
+    /// The installation's web report secret, made when it is missing (readable by its owner
+    /// only). It never leaves the installation: the site proves it knows it without showing it.
+    /// Raises EInOutError when it can be neither read nor made.
+    std::string WebReportSecret() const;
 
     /// The texts Setup writes, for a person to compare with the files.
     std::string RegistryText() const;

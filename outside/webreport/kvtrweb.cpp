@@ -1,8 +1,9 @@
 // kvtrweb [--home DIR] [--db FILE] [--site URL] [--port N]
 // The web report site of a demo installation: serves the HTML reports of the work queue's jobs
-// at <site path>/Server/ReportView.aspx on 127.0.0.1. The site defaults to the web report site
-// stored in the database, the port to the site's port (0: any free port). It prints "port N"
-// once it listens, so that a caller may start it on port 0.
+// at <site path>/Server/ReportView.aspx on 127.0.0.1, and proves at <site path>/Server/Identity
+// that it serves the installation DIR. The site defaults to the web report site stored in the
+// database, the port to the site's port (0: any free port). It prints "port N" once it listens,
+// so that a caller may start it on port 0.
 
 #include "webreport/WebReportServer.h"
 #include "webreport/WebReportSite.h"
@@ -13,6 +14,7 @@
 #include <signal.h>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -66,19 +68,26 @@ int main(int argc, char** argv)
     if (!address)
         return Usage("the web report site \"" + site + "\" is no http address");
 
-    kvtr::webreport::WebReportServer server(installation.Folder(), database, address->Path);
-    const int bound = server.Bind(port < 0 ? address->Port : port);
-    if (bound < 0)
-        return Usage("cannot listen on port " + std::to_string(port < 0 ? address->Port : port));
-    std::printf("port %d\n", bound);
-    std::fflush(stdout);
     // Stopping on a signal goes through a thread of its own: the server's stop is not safe to
-    // call from a signal handler.
+    // call from a signal handler. The signals are blocked before the server starts its threads,
+    // which keep the mask.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::unique_ptr<kvtr::webreport::WebReportServer> made;
+    try {
+        made = std::make_unique<kvtr::webreport::WebReportServer>(installation.Folder(), database, address->Path, address->Host);
+    } catch (const std::exception& error) {
+        return Usage(std::string("cannot start the site: ") + error.what());
+    }
+    kvtr::webreport::WebReportServer& server = *made;
+    const int bound = server.Bind(port < 0 ? address->Port : port);
+    if (bound < 0)
+        return Usage("cannot listen on port " + std::to_string(port < 0 ? address->Port : port));
+    std::printf("port %d\n", bound);
+    std::fflush(stdout);
     std::thread watcher([&signals, &server] {
         int received = 0;
         sigwait(&signals, &received);

@@ -140,6 +140,9 @@ private:
     void OpenWebReport(const AnsiString& jobID);
     /// What the web report address of jobID is made of, the site as configured.
     WebReportQuery WebQuery(const AnsiString& site, const AnsiString& jobID) const;
+    /// The server's report token of jobID for this form's user and company; raises when the
+    /// server gives none (the job is not theirs, or it was not registered).
+    AnsiString WebReportToken(const AnsiString& jobID);
     /// The browser's automation object when there is one, else the desktop's default handler.
     void OpenInBrowser(const AnsiString& address);
 

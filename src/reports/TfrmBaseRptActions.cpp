@@ -276,7 +276,9 @@ void TfrmBaseRpt::OpenWebReport(const AnsiString& jobID)
             site = row[row.LowBound()].ToString();
         else if (!row.IsEmptyOrNull())
             site = row.ToString();
-        const AnsiString address = WebReportAddress(WebQuery(site, jobID));
+        WebReportQuery query = WebQuery(site, jobID);
+        query.Token = WebReportToken(jobID);
+        const AnsiString address = WebReportAddress(query);
         AnsiString reason;
         if (!ProbeWebAddress(address, WebProbeTimeoutMs, reason)) {
             RecordError(reason);
@@ -289,6 +291,25 @@ void TfrmBaseRpt::OpenWebReport(const AnsiString& jobID)
             RecordError(error.what());
         ShowLangError("sFailedOpenRep", FailedOpenRepDefault);
     }
+}
+
+AnsiString TfrmBaseRpt::WebReportToken(const AnsiString& jobID)
+{
+    // The values go as the job was registered: wide strings of code page 936.
+    const Variant key = RequestToServerText(VarArrayOf({Variant(jobID), Variant(UserID), Variant(CompanyID)}));
+    const int lo = key.LowBound();
+    const Variant reply = Server.Call("ReportToken", {key[lo], key[lo + 1], key[lo + 2]});
+    const AnsiString token = reply.IsEmptyOrNull() ? AnsiString() : Trim(reply.ToString());
+    if (token.empty()) {
+        AnsiString reason;
+        try {
+            reason = VxConverter->TextToInterface(Server.Call("ErrorDescript")).ToString();
+        } catch (const std::exception& error) {
+            reason = error.what();
+        }
+        throw Exception("The server gave no report token for the job " + jobID + ": " + reason);
+    }
+    return token;
 }
 
 void TfrmBaseRpt::OpenInBrowser(const AnsiString& address)

@@ -66,7 +66,7 @@ AnsiString WebReportAddress(const WebReportQuery& q)
            + "&Culture=" + WebCulture(q.InterfaceCodePage) + "&ReportID=" + PercentEncode(q.ProgramCode)
            + "&ExtName=" + PercentEncode(q.ExtName)
            + "&MainTable=" + PercentEncode(q.ProgramCode + q.JobID + q.JobKey + q.ExtName)
-           + "&IsPageBreak='N'" + "&SendKey=" + PercentEncode(q.SendKey);
+           + "&IsPageBreak='N'" + "&SendKey=" + PercentEncode(q.SendKey) + "&Token=" + PercentEncode(q.Token);
 }
 
 bool IsWebAddress(const AnsiString& address)

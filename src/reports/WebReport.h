@@ -19,6 +19,8 @@ struct WebReportQuery {
     AnsiString JobKey;
     /// The moment the address is made, "YYYYMMDDHHMMSS".
     AnsiString SendKey;
+    /// The job's report token from the server: the site shows the report only with it.
+    AnsiString Token;
 };
 
 /// The query value as UTF-8 with every byte outside the unreserved set (letters, digits, "-._~")
@@ -28,7 +30,8 @@ AnsiString PercentEncode(const AnsiString& text);
 /// The culture of the report page for an interface code page: "en", "zh-CHS" or "zh-CHT".
 AnsiString WebCulture(const AnsiString& interfaceCodePage);
 
-/// Site + "/Server/ReportView.aspx?" + the query keys, every value percent-encoded.
+/// Site + "/Server/ReportView.aspx?" + the query keys, every value percent-encoded, the token
+/// last.
 AnsiString WebReportAddress(const WebReportQuery& query);
 
 /// True for an "http://" or "https://" address (in any letter case): nothing else is probed or

@@ -9,8 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -142,6 +149,61 @@ TEST(Installation, SetupsRunningAtOnceAllSucceedAndLeaveEachFileWhole)
             EXPECT_TRUE(entry.is_directory() || entry.path().extension() == ".ini" || entry.path().string().find("demo.db") != std::string::npos)
                 << "left behind: " << entry.path();
     }
+}
+
+std::string StoredSite(const Installation& installation)
+{
+    SqlStatement site = DemoDatabase(installation.DatabasePath()).Prepare("SELECT MA002 FROM CMSMA");
+    return site.Step() ? site.Text(0) : std::string();
+}
+
+TEST(Installation, ANewInstallationsWebReportSiteTakesAPortOfItsOwnWhenTheDefaultIsTaken)
+{
+    // The default port is held here, bound as a site binds it (a closed connection still waiting
+    // on it does not keep it), or by another program already: taken all the same.
+    const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    ::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(Installation::DefaultWebReportPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool held = ::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(holder, 1) == 0;
+
+    TempDir dir;
+    const Installation installation(dir.File("home"));
+    installation.Setup();
+    const std::string site = StoredSite(installation);
+    std::smatch port;
+    ASSERT_TRUE(std::regex_match(site, port, std::regex("http://127\\.0\\.0\\.1:([0-9]+)/ReportSite"))) << site;
+    EXPECT_NE(std::stoi(port[1]), Installation::DefaultWebReportPort) << (held ? "held by the test" : "held by another program");
+    // Set-up again keeps the address the installation has, whatever holds the default port now.
+    ::close(holder);
+    installation.Setup();
+    EXPECT_EQ(StoredSite(installation), site);
+}
+
+TEST(Installation, TheWebReportSecretIsTheInstallationsOwnAndReadableByItsOwnerOnly)
+{
+    TempDir dir;
+    const Installation first(dir.File("first"));
+    const Installation second(dir.File("second"));
+    first.Setup();
+    const std::string secret = first.WebReportSecret();
+    EXPECT_TRUE(std::regex_match(secret, std::regex("[0-9a-f]{64}"))) << secret;
+    EXPECT_EQ(first.WebReportSecret(), secret) << "kept, not made anew";
+    first.Setup();
+    EXPECT_EQ(first.WebReportSecret(), secret);
+    // An installation set up before the secret existed gets one when it is first asked for.
+    EXPECT_FALSE(std::filesystem::exists(second.WebReportKeyPath()));
+    EXPECT_NE(second.WebReportSecret(), secret);
+
+    struct stat file {};
+    struct stat folder {};
+    ASSERT_EQ(::stat(first.WebReportKeyPath().c_str(), &file), 0);
+    ASSERT_EQ(::stat(std::filesystem::path(first.WebReportKeyPath()).parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
 
 } // namespace

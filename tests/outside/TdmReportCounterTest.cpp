@@ -200,6 +200,31 @@ TEST_F(ServerTest, Request1RegistersADirectActionAndUpdateStatus1RecordsItsOutco
     EXPECT_FALSE(Call("UpdateStatus1", {Variant("ERROR"), Variant(""), Variant::FromDate(when)}).ToBool());
 }
 
+TEST_F(ServerTest, ReportTokenIsAnsweredForTheJobsOwnUserAndCompanyOnly)
+{
+    const std::string id = Call("Request1", {MakeRequest(), Variant("WORKSTATION7")}).ToString();
+    ASSERT_NE(id, "ERROR");
+    const std::string token = Job(id)->ReportToken;
+    ASSERT_EQ(token.size(), 32u);
+    ASSERT_NE(Job(Call("Request1", {MakeRequest(), Variant("WORKSTATION7")}).ToString())->ReportToken, token) << "each job has its own";
+    struct Case { Variant job, user, company; std::string token; };
+    const Case cases[] = {
+        {Variant(Utf8ToWide(id)), Variant(u"DS"), Variant(u"DEMO"), token},
+        {Variant(id), Variant("ds"), Variant("demo"), token},
+        {Variant(id), Variant(u"LIN01"), Variant(u"DEMO"), ""},
+        {Variant(id), Variant(u"DS"), Variant(u"OTHER"), ""},
+        {Variant(id), Variant(), Variant(), ""},
+        {Variant("J9999999"), Variant(u"DS"), Variant(u"DEMO"), ""},
+        {Variant("ERROR"), Variant(u"DS"), Variant(u"DEMO"), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Call("ReportToken", {c.job, c.user, c.company}).ToString(), c.token) << c.job.ToString() << " " << c.user.ToString();
+        const std::string reason = WideToUtf8(Call("ErrorDescript").ToWide());
+        EXPECT_EQ(reason.empty(), !c.token.empty()) << reason;
+        EXPECT_EQ(reason.find(token), std::string::npos);
+    }
+}
+
 TEST_F(ServerTest, GetPowerAnswersTheMostSpecificRightsRecord)
 {
     const Variant everyone = Call("GetPower", {VarArrayOf({Variant("Demo"), Variant("DS"), Variant("KVTR58"), Variant("")})});
@@ -330,7 +355,9 @@ TEST(ServerByProgID, CreatedFromTheRegistryOnTheInstallationsDatabase)
     const std::string id = server.Call("Request", {MakeRequest()}).ToString();
     ASSERT_NE(id, "ERROR") << server.Call("ErrorDescript").ToString();
     demodb::DemoDatabase db(installation.DatabasePath());
-    EXPECT_TRUE(JobQueue(db).Find(id));
+    const auto job = JobQueue(db).Find(id);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(server.Call("ReportToken", {Variant(id), Variant(u"DS"), Variant(u"DEMO")}).ToString(), job->ReportToken);
 }
 
 TEST(ServerByProgID, ServerWhoseDatabaseCannotBeOpenedIsNotCreated)

@@ -26,9 +26,11 @@ namespace {
 
 constexpr const char* JobID = "20261213000001";
 constexpr const char* JobKey = "202612130001";
+constexpr const char* Token = "5f0c2a9de31b47c8a6f1e0b4d2c3a918";
 
 /// The report server with the operations of the direct actions: Request1 registers a job (its
-/// identifier, or Reply), UpdateStatus1 records the outcome of a run.
+/// identifier, or Reply), UpdateStatus1 records the outcome of a run, ReportToken answers the
+/// token of the job's web report (TokenReply).
 class ActionServer : public FakeJobServer {
 public:
     ActionServer()
@@ -41,9 +43,15 @@ public:
             Statuses.push_back(args);
             return Variant(true);
         });
+        AddMethod("ReportToken", [this](std::vector<Variant>& args) {
+            TokenAsked.push_back(args);
+            return Variant(TokenReply);
+        });
     }
+    std::string TokenReply = Token;
     std::vector<std::vector<Variant>> Registered;
     std::vector<std::vector<Variant>> Statuses;
+    std::vector<std::vector<Variant>> TokenAsked;
 };
 
 /// The report queue manager: OpenReport answers Answer and notes what it was given.
@@ -332,7 +340,10 @@ TEST_F(ReportActionsTest, WebReportOpensTheEncodedAddressOfTheJob)
                                + "&IsPageBreak='N'&SendKey=";
     const std::string opened = OpenedAddress();
     ASSERT_EQ(opened.substr(0, prefix.size()), prefix) << opened;
-    EXPECT_TRUE(std::regex_match(opened.substr(prefix.size()), std::regex("20[0-9]{12}"))) << opened;
+    EXPECT_TRUE(std::regex_match(opened.substr(prefix.size()), std::regex("20[0-9]{12}&Token=" + std::string(Token)))) << opened;
+    // The token is asked for the registered job, user and company, in the text the job was sent in.
+    ASSERT_EQ(Actions->TokenAsked.size(), 1u);
+    EXPECT_EQ(Actions->TokenAsked[0], (std::vector<Variant>{Variant(u"20261213000001"), Variant(u"U 1&张"), Variant(u"C1")}));
     ASSERT_EQ(site.RequestLines.size(), 1u) << "the address is probed once before it is opened";
     EXPECT_EQ(site.RequestLines[0], "GET " + opened.substr(site.Site().size()) + " HTTP/1.1");
     ASSERT_EQ(Actions->Statuses.size(), 1u);
@@ -353,8 +364,11 @@ TEST_F(ReportActionsTest, WebReportFailuresShowTheirMessagesAndOpenNothing)
         {"no site", "", {"WebReportSiteUrl not Exists, Please Check the table WebReportConfig", "开启报表失败! "}},
         {"nothing answers", unreachable, {"web报表网址配置不正确或无法访问！\r"}},
         {"not a web address", "file:///etc", {"web报表网址配置不正确或无法访问！\r"}},
+        // An address without the token would only lead to the site's refusal.
+        {"no token", "http://127.0.0.1:1", {"开启报表失败! "}},
     };
     for (const auto& c : cases) {
+        Actions->TokenReply = std::string(c.what) == "no token" ? "" : Token;
         Host->Validator->Answers.erase("CMSMA;02;");
         if (!c.site.empty())
             SetWebSite(c.site);
