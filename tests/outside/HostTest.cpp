@@ -15,6 +15,7 @@
 #include "support/QtApp.h"
 #include "support/QueueFixtures.h"
 #include "support/ScopedEnv.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,7 @@ using namespace kvtr::host;
 
 namespace {
 
-struct HostRun {
-    int Exit = -1;
-    std::string Out;
-    std::string Err;
-};
+using HostRun = test::ProgramRun;
 
 // The folders of the build's programs and of the sources: from the environment, else as built.
 std::string BinDir()
@@ -82,17 +79,7 @@ void StartProgram(QProcess& process, const std::string& program, const std::vect
 
 HostRun Finish(QProcess& process)
 {
-    HostRun run;
-    if (!process.waitForFinished(45000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        run.Err = "the program did not finish in time";
-        return run;
-    }
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput().toStdString();
-    run.Err = process.readAllStandardError().toStdString();
-    return run;
+    return test::FinishProgram(process);
 }
 
 HostRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::vector<const char*>& unset = {})

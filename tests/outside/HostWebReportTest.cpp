@@ -12,6 +12,7 @@
 #include "demodb/JobQueue.h"
 
 #include "support/QtApp.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -214,11 +215,7 @@ TEST(HostWebReport, TheSiteEndsWithAKilledHostAndTwoSitesCannotShareAPort)
     EXPECT_NE(second.exitCode(), 0);
 }
 
-struct ProgramRun {
-    int Exit = -1;
-    std::string Out;
-    std::string Err;
-};
+using test::ProgramRun;
 
 // Runs a program of the build without a person, in the installation only (no inherited one).
 ProgramRun RunProgram(const std::string& program, const QStringList& args, const QProcessEnvironment& extra = {})
@@ -231,17 +228,7 @@ ProgramRun RunProgram(const std::string& program, const QStringList& args, const
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QString::fromStdString(std::string(KVTR_BIN_DIR) + "/" + program), args);
-    ProgramRun run;
-    if (!process.waitForFinished(45000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        run.Err = "the program did not finish in time";
-        return run;
-    }
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput().toStdString();
-    run.Err = process.readAllStandardError().toStdString();
-    return run;
+    return test::FinishProgram(process);
 }
 
 TEST(HostWebReport, TheFormsWebReportOpensTheInstallationsReportWithTheJobsToken)

@@ -1,0 +1,19 @@
+#pragma once
+// A built program run by a test: how it ended and what it wrote.
+
+#include <string>
+
+class QProcess;
+
+namespace kvtr::test {
+
+struct ProgramRun {
+    int Exit = -1; ///< -1 when it crashed or did not finish
+    std::string Out;
+    std::string Err;
+};
+
+/// Waits up to 45 s for a started program to end (and kills it after that) and answers its run.
+ProgramRun FinishProgram(QProcess& process);
+
+} // namespace kvtr::test
