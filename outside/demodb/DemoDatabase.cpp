@@ -296,9 +296,13 @@ void DemoDatabase::AddRunTablesOfVersion4()
         if (!HasColumn(added.table, added.column))
             Exec(std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.definition);
     Exec(RunTablesOfVersion4);
-    // The message of a schedule field whose number cannot be stored, in a file seeded before it.
+    // The messages of a schedule field whose number cannot be stored and of a schedule that ends
+    // before its first run, in a file seeded before them.
     Exec(reinterpret_cast<const char*>(u8"INSERT OR IGNORE INTO VXRMSG (MSGTYPE, MSGID, TEXT_CHS, TEXT_CHT, TEXT_ENG) VALUES ('E', '000039', "
                                        u8"'%s须在 %s 至 %s 之间！', '%s須在 %s 至 %s 之間！', '%s must be from %s to %s.')"));
+    Exec(reinterpret_cast<const char*>(u8"INSERT OR IGNORE INTO VXRMSG (MSGTYPE, MSGID, TEXT_CHS, TEXT_CHT, TEXT_ENG) VALUES ('E', '000040', "
+                                       u8"'周期的结束早于它的第一次运行，请检查开始日期与退出条件！', '週期的結束早於它的第一次執行，請檢查開始日期與退出條件！', "
+                                       u8"'The schedule ends before its first run: check its start date and when it ends.')"));
     // Jobs stored before tokens existed get one each, so their web reports stay reachable.
     Exec("UPDATE JOBQUEUE SET REPORTTOKEN = lower(hex(randomblob(16))) WHERE REPORTTOKEN IS NULL");
     // Jobs stored before the queue ran are due at the moment they asked for, or at once.

@@ -609,8 +609,12 @@ bool TfrmBaseOpt::FillGenerationTime(Variant& env)
     try {
         if (btnPeriod->Down()) {
             const std::optional<RunMoment> first = PackFirstRun();
-            if (!first)
-                throw EConvertError("the schedule has no run");
+            if (!first) {
+                // Dates and times were read; it is the range that ends before the first run.
+                env[10] = 0;
+                ShowMessageCode("E;000040");
+                return false;
+            }
             // An hourly job that starts now is due at the moment of packing, to the second.
             if (Cycle[0].ToInt() != static_cast<int>(CycleKind::Hours) || first->Date != FormatDateTime("yyyymmdd", Now()))
                 env[11] = Variant::FromDate(DigitsToDate(first->Date) + EncodeTime(first->Hour, first->Minute, 0, 0));

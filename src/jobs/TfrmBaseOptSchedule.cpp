@@ -188,6 +188,11 @@ void TfrmBaseOpt::btnPeriodClick(TObject*)
                 SavedRequired = RequiredList;
                 for (TPanel* panel : {pnDay, pnWeek, pnMonth})
                     panel->SetBounds(110, 13, panel->Width(), panel->Height());
+                // The panels share one place: only the chosen cycle's may show there.
+                pnDay->SetVisible(rdoEveryday->Checked());
+                pnWeek->SetVisible(rdoEveryWeek->Checked());
+                pnMonth->SetVisible(rdoEveryMonth->Checked());
+                pnEveryHour->SetVisible(rbEveryHour->Checked());
             }
             BuildDateRules();
             pgOption->SetActivePage(tsPeriodOption);
@@ -259,10 +264,8 @@ void TfrmBaseOpt::ChooseCycle(TPanel* panel, const AnsiString& fields)
 {
     for (TPanel* each : {pnDay, pnWeek, pnMonth, pnEveryHour})
         each->SetVisible(each == panel);
-    if (panel == pnEveryHour)
-        panel->SetBounds(103, 70, panel->Width(), panel->Height());
-    else
-        panel->SetBounds(110, 13, panel->Width(), panel->Height());
+    // Every cycle's settings stand in the same place, on the first row beside the choices.
+    panel->SetBounds(110, 13, panel->Width(), panel->Height());
     CycleFields = fields;
     UpdateScheduleRequired(true);
     RefreshComingRuns();
@@ -620,7 +623,7 @@ std::vector<AnsiString> TfrmBaseOpt::ComingRunLines(int count)
             } catch (const std::exception&) {
                 value = "?";
             }
-            line += " — " + caption + " " + rule.Name + " = " + value;
+            line += " — " + caption + " = " + value;
         }
         lines.push_back(line);
     }

@@ -205,6 +205,30 @@ TEST_F(ScheduleTest, PeriodToggleShowsThePageChoosesASetTimeAndComesBack)
     EXPECT_EQ(Sent()[0][10], Variant(0));
 }
 
+TEST_F(ScheduleTest, OnlyTheChosenCyclesSettingsShowAndAllInOnePlace)
+{
+    PressPeriod();
+    ASSERT_TRUE(frm->rdoEveryday->Checked());
+    EXPECT_TRUE(frm->pnDay->Visible()) << "the page opens on the daily settings";
+    for (TPanel* other : {frm->pnWeek, frm->pnMonth, frm->pnEveryHour})
+        EXPECT_FALSE(other->Visible()) << other->Name();
+    frm->rbEveryHour->ButtonClicked();
+    EXPECT_TRUE(frm->pnEveryHour->Visible());
+    EXPECT_EQ(frm->pnEveryHour->Top(), frm->pnDay->Top()) << "not on the monthly row";
+    EXPECT_EQ(frm->pnEveryHour->Left(), frm->pnDay->Left());
+}
+
+TEST_F(ScheduleTest, ScheduleThatEndsBeforeItsFirstRunSaysSo)
+{
+    Host->Messages["E000040"] = "The schedule ends before its first run";
+    Periodic("2024/05/01");
+    frm->rdoEveryWeek->ButtonClicked();
+    frm->cboDayofWeek->SetItemIndex(5); // Friday: the first run would be 2024/05/03
+    frm->meEndDate->SetText("2024/05/02");
+    EXPECT_FALSE(Submit());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"The schedule ends before its first run"}));
+}
+
 TEST_F(ScheduleTest, EachCycleSendsItsArraysAndItsFirstRun)
 {
     struct Case {
@@ -595,11 +619,11 @@ TEST_F(ScheduleTest, ComingRunsShowTheMovingDatesOfEachRun)
     frm->cboDay2->SelectByUser(1);
     Enter(frm->seDay1, "-1", frm->cboDay1);
     const std::vector<AnsiString> expect = {
-        "2025-01-31 08:05 — Run day me09 = 2024-12-01",
-        "2025-02-28 08:05 — Run day me09 = 2025-01-01",
-        "2025-03-28 08:05 — Run day me09 = 2025-02-01",
-        "2025-04-25 08:05 — Run day me09 = 2025-03-01",
-        "2025-05-30 08:05 — Run day me09 = 2025-04-01",
+        "2025-01-31 08:05 — Run day = 2024-12-01",
+        "2025-02-28 08:05 — Run day = 2025-01-01",
+        "2025-03-28 08:05 — Run day = 2025-02-01",
+        "2025-04-25 08:05 — Run day = 2025-03-01",
+        "2025-05-30 08:05 — Run day = 2025-04-01",
     };
     std::vector<AnsiString> shown;
     for (int i = 0; i < frm->memComingRuns->Lines()->Count(); ++i)
