@@ -456,7 +456,8 @@ void TfrmBaseOpt::NormaliseCounts()
 void TfrmBaseOpt::meEndDateExit(TObject*)
 {
     ExitFailed = false;
-    if (!rbCycleRang_3->Checked())
+    // Leaving the end date for another way of ending the schedule drops the date: nothing to check.
+    if (!rbCycleRang_3->Checked() || ActiveControl() == rbCycleRang_1 || ActiveControl() == rbCycleRang_2)
         return;
     // The dates are compared as dates: their display texts do not sort by date in every date kind.
     const AnsiString end = DateTextToDigits(meEndDate->Text());

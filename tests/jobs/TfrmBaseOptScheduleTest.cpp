@@ -532,6 +532,21 @@ TEST_F(ScheduleTest, EndDateBeforeStartIsRefusedWhenLeftAndAtOk)
     EXPECT_TRUE(Submit()) << "an end on the start day is a range of one day";
 }
 
+TEST_F(ScheduleTest, ABadEndDateIsLeftForAnotherEndWithoutAWord)
+{
+    Periodic("2024/05/10");
+    frm->meEndDate->SetFocus();
+    frm->meEndDate->SetText("2024/05/01");
+    Dialogs->Clear();
+    // A person clicks "no end date": the focus moves to it, then it is chosen.
+    frm->rbCycleRang_1->SetFocus();
+    EXPECT_TRUE(Shown().empty()) << testing::PrintToString(Shown());
+    EXPECT_EQ(frm->ActiveControl(), frm->rbCycleRang_1);
+    frm->rbCycleRang_1->ButtonClicked();
+    EXPECT_TRUE(frm->rbCycleRang_1->Checked());
+    EXPECT_TRUE(Submit()) << testing::PrintToString(Shown());
+}
+
 TEST_F(ScheduleTest, UnreadableStartDateBlocksOkWithTheDateMessage)
 {
     Periodic("2024/02/30");
