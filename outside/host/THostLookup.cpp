@@ -4,6 +4,10 @@
 #include "host/TfrmHostCalendar.h"
 #include "host/TfrmHostLookup.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <kvtr/Exception.h>
 
 namespace kvtr::host {
@@ -68,6 +72,9 @@ Variant THostLookup::ShowInputDay(std::vector<Variant>& args)
     FormHolder<TfrmHostCalendar> picker{CreateComponent<TfrmHostCalendar>(nullptr, m_context->Language)};
     picker.Form->SetRepublicEra(!era.IsEmptyOrNull() && era.ToBool());
     picker.Form->SetDate(Utf8Of(Element(params, 1), m_context->DataCodePage));
+    // The calendar opens beside the field being filled in, not over it.
+    if (const QWidget* field = QApplication::focusWidget(); field && field->screen())
+        picker.Form->PlaceBeside(QRect(field->mapToGlobal(QPoint(0, 0)), field->size()), field->screen()->availableGeometry());
     if (picker.Form->ShowModal() != mrOk)
         return DataText({}, m_context->DataCodePage);
     return DataText(picker.Form->Date(), m_context->DataCodePage);

@@ -9,7 +9,9 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QLocale>
+#include <QRect>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kvtr::host {
@@ -133,6 +135,24 @@ void TfrmHostCalendar::btnNextClick(TObject*)
 void TfrmHostCalendar::btnTodayClick(TObject*)
 {
     SetDate({});
+}
+
+QPoint TfrmHostCalendar::PlaceFor(const QRect& field, const QSize& size, const QRect& screen)
+{
+    int top = field.bottom() + 2;
+    if (top + size.height() > screen.bottom() && field.top() - 2 - size.height() >= screen.top())
+        top = field.top() - 2 - size.height();
+    const int left = std::clamp(field.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+    return {left, std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()))};
+}
+
+void TfrmHostCalendar::PlaceBeside(const QRect& field, const QRect& screen)
+{
+    // The frame adds to the client area; a title bar of some 30 pixels is allowed for.
+    const QPoint at = PlaceFor(field, QSize(Width(), Height() + 30), screen);
+    SetPosition(poDesigned);
+    SetLeft(at.x());
+    SetTop(at.y());
 }
 
 } // namespace kvtr::host

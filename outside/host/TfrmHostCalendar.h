@@ -9,6 +9,9 @@
 #include <string>
 
 class QCalendarWidget;
+class QPoint;
+class QRect;
+class QSize;
 
 namespace kvtr {
 class TButton;
@@ -29,6 +32,12 @@ public:
     std::string Date() const;
     void SetRepublicEra(bool republicEra);
     bool RepublicEra() const { return m_republicEra; }
+    /// Opens below the date field at field (screen coordinates), above it when the screen has no
+    /// room below, never past the screen's edges.
+    void PlaceBeside(const QRect& field, const QRect& screen);
+    /// Where a window of size opens for a field on a screen, by that rule.
+    static QPoint PlaceFor(const QRect& field, const QSize& size, const QRect& screen);
+
     /// The heading of the month shown ("2024年05月", or "民国113年05月"; "May 2024" in English), UTF-8.
     std::string Heading() const;
 

@@ -160,6 +160,25 @@ TEST_F(HostServicesTest, DatePickerShowsRepublicYearsWhenAskedAndAnswersEightDig
     EXPECT_EQ(heading, reinterpret_cast<const char*>(u8"2024年05月"));
 }
 
+TEST(HostCalendar, OpensBelowItsFieldAboveWhenThereIsNoRoomAndNeverOffTheScreen)
+{
+    struct Case {
+        const char* what;
+        QRect field;
+        QPoint expected;
+    };
+    const QRect screen(0, 0, 1024, 768);
+    const QSize size(300, 300);
+    const Case cases[] = {
+        {"room below", QRect(100, 100, 85, 21), QPoint(100, 122)},
+        {"no room below", QRect(100, 600, 85, 21), QPoint(100, 298)},
+        {"at the right edge", QRect(900, 100, 85, 21), QPoint(724, 122)},
+        {"left of the screen", QRect(-40, 0, 85, 21), QPoint(0, 22)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TfrmHostCalendar::PlaceFor(c.field, size, screen), c.expected) << c.what;
+}
+
 } // namespace
 
 TEST_F(HostServicesTest, FileListFindsALibraryWhateverTheCaseOfTheNameAskedFor)
