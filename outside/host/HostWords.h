@@ -36,8 +36,9 @@ enum class HostWord {
     SubmittedColumn,
     RunAtColumn,
     ConditionColumn,
-    ControlColumn,
     ValueColumn,
+    Yes,             ///< a switch that is on, as a condition's value
+    No,
     ConditionsOfJob, ///< heading of the chosen job's conditions
     NoJobs,
     Help,

@@ -4,6 +4,7 @@
 #include "host/JobConditions.h"
 #include "host/JobTexts.h"
 
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -80,7 +81,7 @@ JobQueueWindow::JobQueueWindow(QWidget* parent, const demodb::DemoDatabase& data
     layout->addWidget(m_runTable, 2);
     m_note = new QLabel(word(HostWord::ConditionsOfJob), this);
     layout->addWidget(m_note);
-    m_conditions = MakeTable(this, {word(HostWord::ConditionColumn), word(HostWord::ControlColumn), word(HostWord::ValueColumn)});
+    m_conditions = MakeTable(this, {word(HostWord::ConditionColumn), word(HostWord::ValueColumn)});
     layout->addWidget(m_conditions, 2);
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
@@ -192,9 +193,20 @@ void JobQueueWindow::ShowJob(int row, int chosenRun)
     m_shownJob = job.JobId;
     std::vector<std::vector<std::string>> rows;
     for (const ConditionRow& condition : ConditionRowsOf(job))
-        rows.push_back({condition.Caption, condition.Control, condition.Value});
+        rows.push_back({condition.Caption, ShownValue(condition.Value)});
     m_conditions->setRowCount(0);
     SetRows(m_conditions, rows);
+}
+
+std::string JobQueueWindow::ShownValue(const std::string& value) const
+{
+    // As the form shows them: a date with its separators, a switch as yes or no.
+    if (value == "Y" || value == "N")
+        return HostQText(m_language, value == "Y" ? HostWord::Yes : HostWord::No).toStdString();
+    const bool digits = value.size() == 8 && value.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && QDate::fromString(QString::fromStdString(value), "yyyyMMdd").isValid())
+        return value.substr(0, 4) + "/" + value.substr(4, 2) + "/" + value.substr(6, 2);
+    return value;
 }
 
 void JobQueueWindow::FillRuns(int chosenRun)

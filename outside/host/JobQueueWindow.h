@@ -54,6 +54,8 @@ private:
     /// chosenRun (0: none).
     void ShowJob(int row, int chosenRun);
     void FillRuns(int chosenRun);
+    /// A condition's value as the form shows it, in the window's language.
+    std::string ShownValue(const std::string& value) const;
     void UpdateButtons();
     const demodb::JobRecord* ChosenJob() const;
     const demodb::JobRun* ChosenRun() const;

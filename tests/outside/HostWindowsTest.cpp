@@ -194,17 +194,17 @@ TEST_F(HostWindowsTest, WorkQueueShowsEachJobsConditionsAsATableInTheInterfaceLa
 
     QTableWidget* conditions = window.Conditions();
     ASSERT_EQ(conditions->rowCount(), 4);
-    EXPECT_EQ(conditions->horizontalHeaderItem(2)->text(), U(u"内容"));
-    const struct { int row; const char16_t* caption; const char* control; const char16_t* value; } rows[] = {
-        {0, u"选择品号", "sp01", u"5101-0001 ~ 5101-0020"},
-        {1, u"呈现方式", "rg03", u"标准批量"},
-        {2, u"计算损耗率", "chk04", u"N"},
-        {3, u"选择有效日期", "me02", u""},
+    ASSERT_EQ(conditions->columnCount(), 2) << "captions and values as the form shows them, no control names";
+    EXPECT_EQ(conditions->horizontalHeaderItem(1)->text(), U(u"内容"));
+    const struct { int row; const char16_t* caption; const char16_t* value; } rows[] = {
+        {0, u"选择品号", u"5101-0001 ~ 5101-0020"},
+        {1, u"呈现方式", u"标准批量"},
+        {2, u"计算损耗率", u"否"},
+        {3, u"选择有效日期", u""},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(conditions->item(r.row, 0)->text(), U(r.caption));
-        EXPECT_EQ(conditions->item(r.row, 1)->text(), QString::fromLatin1(r.control));
-        EXPECT_EQ(conditions->item(r.row, 2)->text(), U(r.value));
+        EXPECT_EQ(conditions->item(r.row, 1)->text(), U(r.value));
     }
 }
 
