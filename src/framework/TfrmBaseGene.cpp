@@ -147,6 +147,7 @@ void TfrmBaseGene::CreateMenus()
     muOperation = Make<TPopupMenu>(this, nullptr, "muOperation");
     N2 = item(muOperation, "N2", "开启(&O)", &TfrmBaseGene::btnOpenClick);
     N3 = item(muOperation, "N3", "删除(&D)", &TfrmBaseGene::btnDeleteClick);
+    miRename = item(muOperation, "miRename", "重新命名(&R)", &TfrmBaseGene::miRenameClick);
     mnList = Make<TPopupMenu>(this, nullptr, "mnList");
     N7 = item(mnList, "N7", "大型图标(&G)", &TfrmBaseGene::N7Click);
     N8 = item(mnList, "N8", "小型图标(&M)", &TfrmBaseGene::N8Click);
@@ -710,6 +711,9 @@ void TfrmBaseGene::FormKeyDown(TObject*, Word& key, TShiftState shift)
         Close();
     } else if (key == VK_F1) {
         CallHelp();
+    } else if (key == VK_F2 && ActiveControl() == lstCondition) {
+        // F2 in the scheme list renames the chosen scheme, as in a file list.
+        miRenameClick(lstCondition);
     } else if (key == VK_F2) {
         DoLookup(VK_F2, ActiveControl());
     } else if (key == 'V' && shift == TShiftState{ssCtrl, ssAlt}) {

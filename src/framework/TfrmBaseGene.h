@@ -71,10 +71,11 @@ public:
     TBitBtn* btnCancel = nullptr;
     TSocketConnection* MainMidas = nullptr;
     TComponent* ObjBroker = nullptr;
-    /// The scheme list's menu: open (N2) and delete (N3).
+    /// The scheme list's menu: open (N2), delete (N3) and rename.
     TPopupMenu* muOperation = nullptr;
     TMenuItem* N2 = nullptr;
     TMenuItem* N3 = nullptr;
+    TMenuItem* miRename = nullptr;
     /// The view styles of the scheme list: large icons, small icons, list, details.
     TPopupMenu* mnList = nullptr;
     TMenuItem* N7 = nullptr;
@@ -288,6 +289,7 @@ public:
     void btnDeleteClick(TObject* sender);
     /// A scheme's caption was edited in place: the name rules, then the server renames it.
     void lstConditionEdited(TObject* sender, TListItem* item, AnsiString& text);
+    void miRenameClick(TObject* sender);
     /// The text handlers HookDataFields gives string and memo fields.
     void DataFieldGetText(TField* sender, AnsiString& text, bool displayText);
     void DataFieldSetText(TField* sender, const AnsiString& text);

@@ -316,6 +316,12 @@ AnsiString TfrmBaseGene::SchemeNameProblem(const AnsiString& name, const TListIt
     return {};
 }
 
+void TfrmBaseGene::miRenameClick(TObject*)
+{
+    if (TListItem* item = lstCondition->Selected())
+        item->EditCaption();
+}
+
 void TfrmBaseGene::lstConditionEdited(TObject*, TListItem* item, AnsiString& text)
 {
     const AnsiString old = item->Caption();

@@ -82,7 +82,7 @@ TEST_F(GeneFormTest, SchemeAreaHoldsItsToolBarMenusSplitterAndDataSet)
         operations.push_back(frm->muOperation->Items()->Items(i)->Name() + " " + frm->muOperation->Items()->Items(i)->Caption());
     for (int i = 0; i < frm->mnList->Items()->Count(); ++i)
         styles.push_back(frm->mnList->Items()->Items(i)->Name() + " " + frm->mnList->Items()->Items(i)->Caption());
-    EXPECT_EQ(operations, (std::vector<AnsiString>{"N2 开启(&O)", "N3 删除(&D)"}));
+    EXPECT_EQ(operations, (std::vector<AnsiString>{"N2 开启(&O)", "N3 删除(&D)", "miRename 重新命名(&R)"}));
     EXPECT_EQ(styles, (std::vector<AnsiString>{"N7 大型图标(&G)", "N8 小型图标(&M)", "N9 清单(&L)", "N10 详细信息(&D)"}));
     EXPECT_TRUE(frm->N7->Checked());
 

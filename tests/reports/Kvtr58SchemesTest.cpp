@@ -662,6 +662,32 @@ TEST_F(Kvtr58SchemeTest, SchemeAreaIsShownWhenThereAreConditionsToSave)
     EXPECT_TRUE(frm->pnlCondition->Visible());
 }
 
+TEST_F(Kvtr58SchemeTest, F2AndTheMenusRenameItemStartRenamingTheChosenScheme)
+{
+    StoreScheme("月报", "chk04.checked;", "True\r\n");
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {"F2 in the list", [this] { frm->SimulateKey(VK_F2, {}); }, u"年报"},
+        {"the menu's rename item", [this] { frm->miRename->Click(); }, u"季报"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(OpenShown());
+        Select(StoredNames().front().c_str());
+        frm->lstCondition->SetFocus();
+        c.start();
+        auto* editor = frm->lstCondition->View()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor && editor->isVisible()) << "renaming started";
+        editor->setText(QString::fromStdU16String(c.name));
+        frm->lstCondition->EndEditing(true);
+        EXPECT_EQ(StoredNames(), (std::vector<AnsiString>{WideToMultiByte(936, c.name)}));
+    }
+}
+
 TEST_F(Kvtr58SchemeTest, RenamedSchemeOpensUnderItsNewNameInTheSameSession)
 {
     StoreScheme("月报", "chk04.checked;rg03.itemindex;", "True\r\n1\r\n");
