@@ -8,6 +8,12 @@
 #include <kvtr/Exception.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+#include <map>
 
 namespace kvtr::queuemanager {
 
@@ -36,13 +42,104 @@ demodb::Language InterfaceLanguageOf(const std::string& installation)
     return demodb::LanguageOfCodePage(ini.ReadString("CodePage", "UICodePage", "936"));
 }
 
+namespace {
+
+// The open viewers of reports, by installation, user and job.
+std::map<std::string, QPointer<ReportViewerWindow>>& OpenViewers()
+{
+    static std::map<std::string, QPointer<ReportViewerWindow>> viewers;
+    return viewers;
+}
+
+// Keeps a viewer usable beside a modal form: while the form is open the viewer is a window of the
+// form (a modal window never blocks its own windows); when the form goes, the viewer becomes a
+// window of its own, where it was.
+class BesideModalForm : public QObject {
+public:
+    BesideModalForm(QWidget* viewer, QWidget* form)
+        : QObject(viewer)
+        , m_viewer(viewer)
+        , m_form(form)
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_form && (event->type() == QEvent::Hide || event->type() == QEvent::Destroy))
+            Detach();
+        return false;
+    }
+
+private:
+    void Detach()
+    {
+        if (m_form)
+            m_form->removeEventFilter(this);
+        if (!m_viewer || m_viewer->parentWidget() != m_form)
+            return;
+        const QPoint at = m_viewer->pos();
+        const bool shown = m_viewer->isVisible();
+        m_viewer->setParent(nullptr, Qt::Window);
+        m_viewer->move(at);
+        if (shown)
+            m_viewer->show();
+    }
+
+    QPointer<QWidget> m_viewer;
+    QPointer<QWidget> m_form;
+};
+
+} // namespace
+
+QPoint PlaceBeside(const QRect& form, const QSize& size, const QRect& screen)
+{
+    const int top = std::clamp(form.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    if (form.right() + 1 + size.width() <= screen.right() + 1)
+        return {form.right() + 1, top};
+    if (form.left() - size.width() >= screen.left())
+        return {form.left() - size.width(), top};
+    return {std::max(screen.left(), screen.right() + 1 - size.width()), top};
+}
+
 ReportViewerWindow* OpenReportViewer(const std::string& installation, const std::string& database, const std::string& userId,
                                      const std::string& jobId, demodb::Language language, bool& found)
 {
+    const std::string key = installation + "\n" + userId + "\n" + jobId;
+    if (!jobId.empty()) {
+        if (ReportViewerWindow* open = OpenViewers()[key]) {
+            found = open->ShowJob(jobId);
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
+    }
     auto* window = new ReportViewerWindow(installation, database, userId, language);
     found = !jobId.empty() && window->ShowJob(jobId);
+    if (QWidget* form = QApplication::activeModalWidget()) {
+        const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        QSize size = window->size();
+        if (screen) {
+            // Beside the form there is room for a narrower viewer; it never covers the form's buttons.
+            const QRect area = screen->availableGeometry();
+            const int room = std::max(area.right() - form->frameGeometry().right(), form->frameGeometry().left() - area.left());
+            if (room >= 480 && room < size.width())
+                size.setWidth(room);
+            window->resize(size);
+        }
+        window->setParent(form, Qt::Window);
+        // Placed by the size it will have: never narrower than its layout allows.
+        if (screen)
+            window->move(PlaceBeside(form->frameGeometry(), window->size().expandedTo(window->minimumSizeHint()),
+                                     screen->availableGeometry()));
+        new BesideModalForm(window, form);
+    }
     window->show();
     window->raise();
+    if (!jobId.empty())
+        OpenViewers()[key] = window;
     return window;
 }
 

@@ -8,6 +8,10 @@
 
 #include <string>
 
+class QPoint;
+class QRect;
+class QSize;
+
 namespace kvtr::queuemanager {
 
 class ReportViewerWindow;
@@ -21,9 +25,17 @@ enum OpenReportResult {
 };
 
 /// Opens a viewer window (not modal) for userId, showing jobId's report when jobId is not empty.
-/// The window frees itself when closed. found tells whether the report was there.
+/// The window frees itself when closed. found tells whether the report was there. A job's report
+/// has one viewer: asking again shows the report afresh in it and raises it. While a modal form is
+/// open the viewer opens beside it and stays usable (the form's own window, not blocked by it);
+/// when the form goes, the viewer stays as a window of its own.
+///
+/// Where a window of size opens beside a form on a screen: right of it, else left of it, else
+/// as far right as the screen allows.
 ReportViewerWindow* OpenReportViewer(const std::string& installation, const std::string& database, const std::string& userId,
                                      const std::string& jobId, demodb::Language language, bool& found);
+
+QPoint PlaceBeside(const QRect& form, const QSize& size, const QRect& screen);
 
 /// The interface language of an installation's client settings (UICodePage of QuorvelC.ini).
 demodb::Language InterfaceLanguageOf(const std::string& installation);

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -212,6 +213,55 @@ TEST_F(QueueManagerTest, TheInstallationRegistersTheQueueManagerForTheForm)
     for (QWidget* widget : QApplication::topLevelWidgets())
         viewers += widget->objectName() == QLatin1String("ReportViewer") && widget->isVisible();
     EXPECT_EQ(viewers, 2);
+}
+
+TEST_F(QueueManagerTest, AViewerOpenedFromAModalFormIsUsableBesideItAndOnePerReport)
+{
+    // The form: an application-modal window on the left of the screen.
+    QWidget form;
+    form.setWindowModality(Qt::ApplicationModal);
+    form.setGeometry(0, 0, 200, 150);
+    form.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &form);
+
+    bool found = false;
+    QPointer<ReportViewerWindow> viewer = OpenReportViewer(Home.Folder(), Home.DatabasePath(), "DS", First, demodb::Language::Chs, found);
+    ASSERT_TRUE(viewer && found);
+    // A window of the modal form is never blocked by it, and stands beside it, not over it.
+    EXPECT_EQ(viewer->parentWidget(), &form);
+    EXPECT_TRUE(viewer->isWindow());
+    EXPECT_EQ(viewer->pos(), PlaceBeside(form.frameGeometry(), viewer->size(), form.screen()->availableGeometry()));
+
+    bool again = false;
+    EXPECT_EQ(OpenReportViewer(Home.Folder(), Home.DatabasePath(), "DS", First, demodb::Language::Chs, again), viewer.data())
+        << "a second action on the same report raises its viewer";
+    EXPECT_TRUE(again);
+
+    // The form closes: the viewer stays, a window of its own.
+    form.hide();
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->parentWidget(), nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    viewer->close();
+}
+
+TEST(QueueManager, AViewerStandsRightOfTheFormElseLeftElseAsFarRightAsTheScreenAllows)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize size(700, 760);
+    struct Case {
+        const char* what;
+        QRect form;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room on the right", QRect(100, 50, 600, 700), QPoint(700, 50)},
+        {"room on the left only", QRect(800, 50, 600, 700), QPoint(100, 50)},
+        {"room on neither side", QRect(500, 50, 600, 700), QPoint(900, 50)},
+        {"a form low on the screen", QRect(100, 600, 600, 300), QPoint(700, 240)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceBeside(c.form, size, screen), c.expected) << c.what;
 }
 
 TEST_F(QueueManagerTest, TheListHoldsTheUsersWorkNewestFirstAndChoosingOneShowsItsReport)
