@@ -180,7 +180,12 @@ TModalResult TCodeConverter::MessageDialog(const AnsiString& text, TMsgDlgType t
     if (form) {
         if (form->WindowState() == wsMinimized)
             form->SetWindowState(wsNormal);
-        dialog->SetCaption(form->Caption());
+        // The box shows its title in the interface's font, as its text: a Simplified caption
+        // that the form kept (it is converted only on a Traditional machine) is converted here.
+        AnsiString caption = form->Caption();
+        if (InterfaceConversion == cmGBToBig5 && MachineCodePage != "950")
+            caption = ConvertByKind(cmGBToBig5, caption);
+        dialog->SetCaption(caption);
     }
     ApplyFont(InterfaceConversion, dialog->Font());
     TModalResult result = mrNone;

@@ -231,6 +231,16 @@ TEST_F(Converter, MessageDialogRestoresTheFormAndPadsSimplifiedTexts)
     EXPECT_EQ(driver.Records().size(), 1u) << "an empty text shows nothing";
 }
 
+TEST_F(Converter, MessageBoxOfATraditionalInterfaceHasATraditionalTitle)
+{
+    Configure(936, "950");
+    ScriptedDialogDriver& driver = test::InstallScriptedDriver();
+    TfrmDesigned form(nullptr);
+    form.Converter->MessageDialog("存盘?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo});
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Last().Caption, Big5(u"物料成本")) << "shown in the box's Big5 font, not GB bytes read as Big5";
+}
+
 TEST_F(Converter, MissingLibraryStopsTheConverterOfAConvertedInterface)
 {
     Configure(936, "950");
