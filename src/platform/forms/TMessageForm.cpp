@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cctype>
 
 namespace kvtr {
 
@@ -91,6 +92,8 @@ TMessageForm::TMessageForm(const AnsiString& text, TMsgDlgType type, TMsgDlgButt
     }
     if (m_default)
         SetActiveControl(m_default);
+    SetKeyPreview(true);
+    SetOnKeyDown(TKeyEvent(this, &TMessageForm::FormKeyDown));
     LayOut();
 }
 
@@ -158,6 +161,23 @@ void TMessageForm::InitWidget()
     const int textLeft = Margin * 2 + (m_icon ? IconSize + Margin * 2 : 0);
     m_text->setText(ToScreenText(m_message));
     m_text->setGeometry(textLeft, Margin * 2, std::max(0, ClientWidth() - textLeft - Margin * 2), std::max(IconSize, m_buttons.empty() ? 0 : m_buttons.front()->Top() - Margin * 5));
+}
+
+void TMessageForm::FormKeyDown(TObject*, Word& key, TShiftState shift)
+{
+    if (key < 'A' || key > 'Z' || shift.Contains(ssCtrl))
+        return;
+    // A button's marked letter answers the box, with or without Alt: there is nothing to type into.
+    for (TMessageButton* button : m_buttons) {
+        const AnsiString caption = button->Caption();
+        const auto mark = caption.find('&');
+        if (mark != AnsiString::npos && mark + 1 < caption.size()
+            && std::toupper(static_cast<unsigned char>(caption[mark + 1])) == static_cast<int>(key)) {
+            key = 0;
+            button->Click();
+            return;
+        }
+    }
 }
 
 bool TMessageForm::DispatchDialogKey(Word key, TShiftState shift)

@@ -32,6 +32,7 @@ protected:
     QWidget* CreateWidget() override;
     void InitWidget() override;
     bool DispatchDialogKey(Word key, TShiftState shift) override;
+    void FormKeyDown(TObject* sender, Word& key, TShiftState shift);
 
 private:
     void LayOut();

@@ -127,6 +127,17 @@ TEST_F(DialogsTest, ReturnAndEscapePressTheDefaultAndCancelButtons)
     }
 }
 
+TEST_F(DialogsTest, AButtonsMarkedLetterAnswersWithOrWithoutAlt)
+{
+    const struct { Word key; TShiftState shift; TModalResult result; } cases[] = {
+        {'Y', {}, mrYes}, {'N', {}, mrNo}, {'N', TShiftState{ssAlt}, mrNo}, {'R', {}, mrRetry}};
+    for (const auto& c : cases) {
+        driver->Act([&c](TForm& dialog) { dialog.SimulateKey(c.key, c.shift); });
+        const TMsgDlgButtons buttons = c.result == mrRetry ? TMsgDlgButtons{mbAbort, mbRetry} : mbYesNoCancel;
+        EXPECT_EQ(MessageDlg("x", mtConfirmation, buttons), c.result) << static_cast<char>(c.key);
+    }
+}
+
 TEST_F(DialogsTest, MessageDialogShowsItsTextOnScreenByCharset)
 {
     TForm* dialog = CreateMessageDialog("\xB2\xE2\xCA\xD4", mtInformation, TMsgDlgButtons{mbOK});
