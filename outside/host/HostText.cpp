@@ -2,6 +2,10 @@
 
 #include "platform/runtime/CodePage.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace kvtr::host {
 
 std::string Utf8Of(const Variant& value, int codePage)
@@ -49,6 +53,26 @@ std::string AnsiToUtf8(const AnsiString& text)
 AnsiString Utf8ToAnsi(const std::string& utf8)
 {
     return Utf8ToCodePage(AnsiCodePage(), utf8);
+}
+
+bool InstallQtTranslations(demodb::Language language)
+{
+    if (!QCoreApplication::instance())
+        return false;
+    // The application keeps the translator as long as it lives.
+    static QTranslator* translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (language == demodb::Language::Eng)
+        return false;
+    translator = new QTranslator(QCoreApplication::instance());
+    const QString name = language == demodb::Language::Cht ? QStringLiteral("qtbase_zh_TW") : QStringLiteral("qtbase_zh_CN");
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace kvtr::host

@@ -2,6 +2,8 @@
 // Texts between the demo database (UTF-8), the module (byte strings of the data code page or
 // wide strings) and the terminal.
 
+#include "demodb/DemoDatabase.h"
+
 #include <kvtr/Variant.h>
 
 #include <string>
@@ -27,5 +29,10 @@ Variant RowOf(const std::vector<std::string>& utf8Columns, int codePage);
 std::string AnsiToUtf8(const AnsiString& text);
 /// A UTF-8 text (a script, the command line) in the machine's ANSI code page.
 AnsiString Utf8ToAnsi(const std::string& utf8);
+
+/// Puts Qt's own texts (the buttons of its dialogs, the file and print dialogs) into the interface
+/// language: Qt's translations for Simplified or Traditional Chinese, none for English. False when
+/// the translations are not installed (Qt's English texts stay then).
+bool InstallQtTranslations(demodb::Language language);
 
 } // namespace kvtr::host

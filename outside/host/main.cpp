@@ -3,6 +3,7 @@
 #include "host/HostMessageBox.h"
 #include "host/HostOptions.h"
 #include "host/HostProgram.h"
+#include "host/HostText.h"
 #include "host/ProgramsWindow.h"
 #include "host/HostWords.h"
 #include "host/ScreenDialogDriver.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
         std::cerr << "kvtrhost: the installation cannot be set up: " << error.what() << "\n";
         return ExitSetup;
     }
+    kvtr::host::InstallQtTranslations(host->Context()->Language);
     try {
         switch (options.Mode) {
         case HostMode::Jobs:

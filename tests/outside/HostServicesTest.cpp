@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QRect>
+
 using namespace kvtr;
 using namespace kvtr::host;
 
@@ -158,6 +161,20 @@ TEST_F(HostServicesTest, DatePickerShowsRepublicYearsWhenAskedAndAnswersEightDig
     EXPECT_EQ(lookup.Call("ShowInputDay", {VarArrayOf({Variant(false), Variant("20240501"), Variant("DEMO")})}), Variant(""))
         << "closing without OK cancels";
     EXPECT_EQ(heading, reinterpret_cast<const char*>(u8"2024年05月"));
+}
+
+TEST(HostQtTexts, QtsOwnDialogsSpeakTheInterfaceLanguage)
+{
+    test::EnsureApplication();
+    const struct { demodb::Language language; bool installed; const char16_t* save; } cases[] = {
+        {demodb::Language::Chs, true, u"保存"},
+        {demodb::Language::Cht, true, u"儲存"},
+        {demodb::Language::Eng, false, u"Save"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InstallQtTranslations(c.language), c.installed);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), QString::fromUtf16(c.save));
+    }
 }
 
 TEST(HostCalendar, OpensBelowItsFieldAboveWhenThereIsNoRoomAndNeverOffTheScreen)
