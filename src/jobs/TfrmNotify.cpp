@@ -180,6 +180,28 @@ void TfrmNotify::BitBtn1Click(TObject*)
         list.push_back(r);
     }
     NotifyResult = NotifyXml(list);
+    WarnOfMissingAddresses(list);
+}
+
+void TfrmNotify::WarnOfMissingAddresses(const std::vector<NotifyRecipient>& list)
+{
+    // An e-mail or SMS that has nowhere to go is named now, not found missing after the run.
+    AnsiString mail, mobile;
+    for (const NotifyRecipient& r : list) {
+        if (Trim(r.ID).empty())
+            continue;
+        if (r.Msg[2] == 'Y' && Trim(r.Mail).empty())
+            mail += (mail.empty() ? "" : ", ") + r.ID;
+        if (r.Msg[1] == 'Y' && Trim(r.Mob).empty())
+            mobile += (mobile.empty() ? "" : ", ") + r.ID;
+    }
+    AnsiString text;
+    if (!mail.empty())
+        text += LangText("TfrmNotify", "sNoMail", "下列被通知人没有电子邮件地址，不会收到邮件: ") + mail;
+    if (!mobile.empty())
+        text += (text.empty() ? "" : "\r") + LangText("TfrmNotify", "sNoMobile", "下列被通知人没有手机号码，不会收到简讯: ") + mobile;
+    if (!text.empty())
+        ShowText(text, mtWarning, TMsgDlgButtons{mbOK});
 }
 
 void TfrmNotify::grReceiveKeyDown(TObject*, Word& key, TShiftState shift)

@@ -42,6 +42,8 @@ public:
     void PickRecipient();
 
     void BitBtn1Click(TObject* sender);
+    /// Warns when an e-mail or an SMS is asked for a recipient without an address or a number.
+    void WarnOfMissingAddresses(const std::vector<NotifyRecipient>& list);
     void grReceiveKeyDown(TObject* sender, Word& key, TShiftState shift);
     void grReceiveSelectCell(TObject* sender, int col, int row, bool& canSelect);
     void grReceiveEditButtonClick(TObject* sender);

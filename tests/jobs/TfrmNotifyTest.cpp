@@ -98,6 +98,13 @@ TEST_F(NotifyTest, SystemUsersPickedWithF2AreSentWithTheirChannels)
     const std::string expect = Decl + "<Root><R1 ID=\"DS\" Name=\"管理员\" Mob=\"13800000000\" Mail=\"ds@demo.cn\" Type=\"1\" Msg=\"YYN\"/>"
         + "<R2 ID=\"A&amp;B\" Name=\"O&apos;Neil &quot;&lt;x&gt;&quot;\" Type=\"1\" Msg=\"YNY\"/></Root>";
     EXPECT_EQ(frm->NotifyText, expect);
+    // A&B asked for e-mail without an address: OK says so, and keeps the list as it is.
+    std::vector<std::string> warnings;
+    for (const std::string& text : Shown())
+        if (text.find("A&B") != std::string::npos)
+            warnings.push_back(text);
+    ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(Shown());
+    EXPECT_EQ(warnings[0].find("DS"), std::string::npos) << "DS has an e-mail address and a mobile number";
     EXPECT_EQ(SentList(), expect);
     const FakeCall& lookup = Host->Lookup->Calls.back();
     EXPECT_EQ(lookup.Args.at(0)[0], Variant("VXRMA"));
@@ -270,6 +277,11 @@ const char* OkReply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><Stat
 
 class PortalNotifyTest : public NotifyTest {
 protected:
+    // The portal's reply folders go to a temporary folder of this test alone, so that what another
+    // test leaves at the same moment is not taken for this one's.
+    TempDir Temporary;
+    test::ScopedEnv TemporaryFolder{"TMPDIR", Temporary.Path()};
+
     PortalNotifyTest()
     {
         // The slow portal answers after 5 s: the client settings make the caller give up after 0.5 s.
