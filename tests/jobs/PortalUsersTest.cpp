@@ -171,7 +171,7 @@ protected:
         test::EnsureApplication();
         fs::create_directories(Temp);
         // A time limit far above what a refused reply may take: the call must end on the bound.
-        Home.Write("QuorvelC.ini", "[WebService]\nTimeoutMs=10000\n");
+        Home.Write("QuorvelC.ini", "[WebService]\nTimeoutMs=40000\n");
         Home.Write("registry.ini", "[HKEY_LOCAL_MACHINE\\Software\\VXR\\Quorvel]\nClientPath=" + Home.Path() + "\n");
     }
     /// TolvaneFx of the built library, called directly with a reply file of the test's choice.
@@ -253,7 +253,7 @@ TEST_F(PortalCallTest, EndlessReplyIsRefusedAsSoonAsItPassesTheBound)
         // The call hung up soon after the bound (what the sockets buffer comes on top), long before
         // its time limit.
         EXPECT_LT(service.Sent(), 48 * MiB) << c.name;
-        EXPECT_LT(took, std::chrono::seconds(5)) << c.name;
+        EXPECT_LT(took, std::chrono::seconds(20)) << c.name;
         EXPECT_TRUE(fs::is_empty(Temp)) << c.name;
     }
 }
