@@ -345,6 +345,9 @@ private:
     void RestoreLine(const SaveEntry& entry, const AnsiString& line);
     /// The condition text rows [caption, control name] of the form, to name its conditions by.
     Variant ConditionTextRows();
+    /// The caption of the condition a control belongs to (itself or a panel around it) among the
+    /// condition text rows; empty when it belongs to none.
+    AnsiString ConditionCaptionOf(TControl* control, const Variant& texts) const;
     /// Message R 200235, followed by the conditions the last opened scheme could not restore:
     /// each control by its condition's caption (its own, or that of a control holding it), else
     /// by its name.

@@ -159,7 +159,10 @@ bool TfrmBaseGene::CheckDateField(TControl* control, bool setup)
     for (TWinControl* edit : edits) {
         const AnsiString digits = DateTextToDigits(edit->Text());
         if (!digits.empty() && !IsValidDigitsDate(digits)) {
-            ShowMessageCode("E;000005");
+            // The message names the field and shows a date in the form it takes.
+            const AnsiString caption = ConditionCaptionOf(edit, ConditionTextRows());
+            ShowMessageCode(caption.empty() ? AnsiString("E;000005")
+                                            : "E;000005;" + caption + ": " + FormatDate(SysDateKind, DateSeparatorText, Date()));
             if (edit->CanFocus())
                 edit->SetFocus();
             return false;

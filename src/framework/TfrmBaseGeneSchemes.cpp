@@ -246,14 +246,20 @@ Variant TfrmBaseGene::ConditionTextRows()
     return texts;
 }
 
+AnsiString TfrmBaseGene::ConditionCaptionOf(TControl* control, const Variant& texts) const
+{
+    AnsiString caption;
+    for (TControl* c = control; c && c != this && caption.empty(); c = c->Parent())
+        caption = RowCaption(texts, c->Name());
+    return caption;
+}
+
 void TfrmBaseGene::ShowUnrestored()
 {
     const Variant texts = ConditionTextRows();
     std::vector<AnsiString> captions;
     for (const AnsiString& name : UnrestoredControls) {
-        AnsiString caption;
-        for (auto* c = dynamic_cast<TControl*>(FindComponent(name)); c && c != this && caption.empty(); c = c->Parent())
-            caption = RowCaption(texts, c->Name());
+        AnsiString caption = ConditionCaptionOf(dynamic_cast<TControl*>(FindComponent(name)), texts);
         if (caption.empty())
             caption = name;
         if (std::find(captions.begin(), captions.end(), caption) == captions.end())

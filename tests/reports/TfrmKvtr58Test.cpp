@@ -9,6 +9,7 @@
 #include "controls/TYenListView.h"
 #include "controls/TYenMaskEdit.h"
 #include "framework/TfrmGeneCondition.h"
+#include "infra/LibStrs.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/forms/Keys.h"
 #include "platform/controls/TComboBox.h"
@@ -196,6 +197,20 @@ TEST_F(Kvtr58Test, ProgramMasterSwitchDisablesTheDirectQuery)
     ASSERT_TRUE(Open());
     EXPECT_FALSE(frm->btnQuery->Enabled());
     EXPECT_TRUE(frm->btnDesign->Enabled());
+}
+
+TEST_F(Kvtr58Test, ADateThatIsNoDateIsNamedByItsConditionWithADateInTheFormItTakes)
+{
+    Host->Messages["E000005"] = "Bad date or time! %s";
+    ASSERT_TRUE(Open());
+    frm->Show();
+    Application->ProcessMessages();
+    frm->me02->SetFocus();
+    frm->me02->SetText("2024/13/45");
+    frm->rg03->SetFocus();
+    const AnsiString example = FormatDate(1, "/", Date());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Bad date or time! 选择有效日期: " + example});
+    EXPECT_EQ(frm->ActiveControl(), frm->me02);
 }
 
 TEST_F(Kvtr58Test, ListModeAndAFilledFormReachTheServerAsWideStrings)
