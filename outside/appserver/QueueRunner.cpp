@@ -78,20 +78,11 @@ long long QueueRunner::LeaseUntil() const
     return std::chrono::duration_cast<std::chrono::seconds>(now).count() + m_settings.LeaseSeconds;
 }
 
-bool QueueRunner::RunNext()
-{
-    std::optional<Claimed> claimed = Claim();
-    if (!claimed)
-        return false;
-    Make(*claimed, Next::Leave);
-    return true;
-}
-
 int QueueRunner::RunDue()
 {
     int runs = 0;
     // The transaction that records a run takes the next one as well.
-    for (std::optional<Claimed> claimed = Claim(); claimed; claimed = Make(*claimed, Next::Take))
+    for (std::optional<Claimed> claimed = Claim(); claimed; claimed = Make(*claimed))
         ++runs;
     return runs;
 }
@@ -134,32 +125,34 @@ std::optional<QueueRunner::Claimed> QueueRunner::TakeNext(std::vector<demodb::Jo
 {
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::optional<Claimed> claimed;
-    {
-        // Leases run out in seconds: looking for lost runs once a second is soon enough.
-        if (now != m_recoveredAt) {
-            lost = m_runs.RecoverExpiredLeases(now);
-            m_recoveredAt = now;
+    // Leases run out in seconds: looking for lost runs once a second is soon enough.
+    if (now != m_recoveredAt) {
+        lost = m_runs.RecoverExpiredLeases(now);
+        m_recoveredAt = now;
+    }
+    // A run failed for good ends like any failed run: its end, and its job's outcome and state.
+    for (demodb::JobRun& run : lost) {
+        if (run.State != demodb::RunState::Failed)
+            continue;
+        run.Ended = m_clock.LocalNow();
+        m_runs.Finish(run);
+        m_runs.EndJobRun(run, std::nullopt);
+    }
+    if (std::optional<demodb::JobRun> waiting = m_runs.NextWaitingRun()) {
+        std::optional<demodb::JobRecord> job = m_jobs.Find(waiting->JobId);
+        if (job) {
+            m_runs.Claim(waiting->RunId, m_owner, LeaseUntil(), m_clock.LocalNow());
+            if (job->State != demodb::JobState::Cancelled)
+                m_runs.SetJobState(job->JobId, demodb::JobState::Running);
+            waiting->State = demodb::RunState::Running;
+            claimed = Claimed{*job, *waiting};
+        } else {
+            waiting->State = demodb::RunState::Failed;
+            waiting->Error = "the job is no longer in the work queue";
+            m_runs.Finish(*waiting);
         }
-        for (const demodb::JobRun& run : lost)
-            if (run.State == demodb::RunState::Failed)
-                if (const auto job = m_jobs.Find(run.JobId); job && job->State == demodb::JobState::Running)
-                    m_runs.SetJobState(run.JobId, job->NextRun ? demodb::JobState::Queued : demodb::JobState::Failed);
-        if (std::optional<demodb::JobRun> waiting = m_runs.NextWaitingRun()) {
-            std::optional<demodb::JobRecord> job = m_jobs.Find(waiting->JobId);
-            if (job) {
-                m_runs.Claim(waiting->RunId, m_owner, LeaseUntil(), m_clock.LocalNow());
-                if (job->State != demodb::JobState::Cancelled)
-                    m_runs.SetJobState(job->JobId, demodb::JobState::Running);
-                waiting->State = demodb::RunState::Running;
-                claimed = Claimed{*job, *waiting};
-            } else {
-                waiting->State = demodb::RunState::Failed;
-                waiting->Error = "the job is no longer in the work queue";
-                m_runs.Finish(*waiting);
-            }
-        } else if (const std::optional<std::string> due = m_runs.NextDueJob(m_clock.LocalNow())) {
-            claimed = ClaimDueJob(*due);
-        }
+    } else if (const std::optional<std::string> due = m_runs.NextDueJob(m_clock.LocalNow())) {
+        claimed = ClaimDueJob(*due);
     }
     return claimed;
 }
@@ -226,15 +219,15 @@ Variant QueueRunner::ParametersOf(const demodb::JobRecord& job, const Variant& v
                        Wide(m_settings.InterfaceCodePage)});
 }
 
-std::optional<QueueRunner::Claimed> QueueRunner::Make(Claimed& claimed, Next next)
+std::optional<QueueRunner::Claimed> QueueRunner::Make(Claimed& claimed)
 {
     demodb::JobRun& run = claimed.Run;
     if (run.Error)
-        return Record(claimed, demodb::WorkerResult{false, 0, 0, {}, *run.Error}, {}, next);
+        return Record(claimed, demodb::WorkerResult{false, 0, 0, {}, *run.Error}, {});
     // The run may have waited while the one before it was announced: it is still this
     // runner's only when its lease holds.
     if (std::chrono::steady_clock::now() - claimed.At > std::chrono::seconds(1) && !m_runs.RenewLease(run.RunId, m_owner, LeaseUntil()))
-        return next == Next::Take ? Claim() : std::nullopt;
+        return Claim();
     demodb::WorkerResult result;
     std::string folder;
     try {
@@ -245,11 +238,10 @@ std::optional<QueueRunner::Claimed> QueueRunner::Make(Claimed& claimed, Next nex
     } catch (const std::exception& e) {
         result.Error = e.what();
     }
-    return Record(claimed, result, folder, next);
+    return Record(claimed, result, folder);
 }
 
-std::optional<QueueRunner::Claimed> QueueRunner::Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder,
-                                                        Next next)
+std::optional<QueueRunner::Claimed> QueueRunner::Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder)
 {
     demodb::JobRun& run = claimed.Run;
     run.Ended = m_clock.LocalNow();
@@ -292,8 +284,7 @@ std::optional<QueueRunner::Claimed> QueueRunner::Record(Claimed& claimed, const 
             m_runs.EndJobRun(run, made ? std::optional((fs::path(m_installation) / "Reports" / run.JobId).string()) : std::nullopt);
             recorded = true;
         }
-        if (next == Next::Take)
-            following = TakeNext(lost);
+        following = TakeNext(lost);
         transaction.Commit();
     }
     FailLostRuns(lost);

@@ -41,8 +41,6 @@ public:
     const ServerClock& Clock() const { return m_clock; }
     const std::string& Owner() const { return m_owner; }
 
-    /// Makes the next due run; false when nothing is due.
-    bool RunNext();
     /// Makes runs until nothing is due; answers how many were made.
     int RunDue();
     /// Makes due runs until stop is set (or the database file is removed), looking at the queue
@@ -55,8 +53,6 @@ private:
         demodb::JobRun Run;
         std::chrono::steady_clock::time_point At = std::chrono::steady_clock::now();
     };
-    /// Whether the transaction that records a run takes the next due run too.
-    enum class Next { Leave, Take };
     /// Takes the next due run in a transaction of its own.
     std::optional<Claimed> Claim();
     /// Takes the next due run inside the caller's transaction; runs whose runner was lost are
@@ -66,9 +62,9 @@ private:
     /// The values of a job for the run day of a run moment: the date rules applied.
     std::string ValuesForRun(const demodb::JobRecord& job, const std::string& scheduled) const;
     std::optional<std::string> NextRunAfter(const demodb::JobRecord& job, const std::string& scheduled, int runNo) const;
-    /// Makes and records a run; answers the next run when asked to take it.
-    std::optional<Claimed> Make(Claimed& claimed, Next next);
-    std::optional<Claimed> Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder, Next next);
+    /// Makes and records a run; the transaction that records it takes the next due run, answered.
+    std::optional<Claimed> Make(Claimed& claimed);
+    std::optional<Claimed> Record(Claimed& claimed, const demodb::WorkerResult& result, const std::string& folder);
     void FailLostRuns(const std::vector<demodb::JobRun>& lost);
     void Announce(const demodb::JobRecord& job, demodb::JobRun& run, const std::string& remarks = {});
     void RemoveOldReports(const std::string& jobId);

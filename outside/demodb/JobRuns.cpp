@@ -63,12 +63,6 @@ std::vector<JobRun> JobRuns::RunsOf(const std::string& jobId) const
     return Select("WHERE JOBID = ?1 ORDER BY RUNNO DESC", jobId);
 }
 
-std::optional<JobRun> JobRuns::Find(long long runId) const
-{
-    auto runs = Select("WHERE RUNID = ?1", {}, runId);
-    return runs.empty() ? std::nullopt : std::optional(runs.front());
-}
-
 std::optional<JobRun> JobRuns::FindRun(const std::string& jobId, int runNo) const
 {
     auto runs = Select("WHERE JOBID = ?1 AND RUNNO = ?2", jobId, runNo);

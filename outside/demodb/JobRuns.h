@@ -57,7 +57,6 @@ public:
 
     /// The runs of a job, newest first.
     std::vector<JobRun> RunsOf(const std::string& jobId) const;
-    std::optional<JobRun> Find(long long runId) const;
     std::optional<JobRun> FindRun(const std::string& jobId, int runNo) const;
 
     /// Cancels a job of requester that waits or repeats: it runs no more, a waiting run of it is

@@ -139,14 +139,4 @@ void PublishReport(const std::string& installation, const std::string& jobName, 
     }
 }
 
-std::string PublishedFolder(const std::string& installation, const std::string& jobName)
-{
-    std::error_code error;
-    const fs::path link = ReportsFolder(installation) / jobName;
-    const fs::path target = fs::read_symlink(link, error);
-    if (error)
-        return fs::is_directory(link, error) ? link.string() : std::string();
-    return (ReportsFolder(installation) / target).lexically_normal().string();
-}
-
 } // namespace kvtr::demodb

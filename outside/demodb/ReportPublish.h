@@ -19,7 +19,4 @@ std::string NewRunFolder(const std::string& installation, const std::string& job
 /// link cannot be put into place.
 void PublishReport(const std::string& installation, const std::string& jobName, const std::string& folder);
 
-/// The folder the job's report link points to, empty when the job has no report.
-std::string PublishedFolder(const std::string& installation, const std::string& jobName);
-
 } // namespace kvtr::demodb

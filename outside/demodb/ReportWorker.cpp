@@ -6,20 +6,18 @@
 
 #include <kvtr/Automation.h>
 
-
-#include <dlfcn.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <new>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kvtr::demodb {

@@ -66,7 +66,7 @@ protected:
     // A job of user; with a cycle, a periodic one whose first run is the schedule's first run
     // after 2025-01-01 00:00, as the form computes it.
     std::string Submit(const char16_t* user, const Variant& cycle = Variant(), const Variant& range = Variant(),
-                       const char16_t* notify = u"")
+                       const char16_t* notify = u"", const char* runTime = "08:05")
     {
         VariantArray env(1, 12);
         env[1] = Variant(u"KVTR58");
@@ -81,7 +81,7 @@ protected:
         values[1] = Variant(u"20240501");
         if (cycle.IsEmpty())
             return JobQueue(*m_db).Add(VarArrayOf({Variant(env), Variant(texts), Variant(values)}), JobSource::Request);
-        const Variant schedule = VarArrayOf({Variant("Y"), Variant("08:05"), cycle, range});
+        const Variant schedule = VarArrayOf({Variant("Y"), Variant(runTime), cycle, range});
         const auto first = FirstRun(ScheduleFromArray(schedule), RunMoment{"20250101", 0, 0});
         EXPECT_TRUE(first);
         env[11] = Variant::FromDate(EncodeDate(std::stoi(first->Date.substr(0, 4)), std::stoi(first->Date.substr(4, 2)),
@@ -188,21 +188,24 @@ TEST_F(QueueRunnerTest, MissedRunsAreMadeOnceAndSaySo)
 
 TEST_F(QueueRunnerTest, DaylightSavingNeitherSkipsNorDoublesARun)
 {
-    m_db->Exec("UPDATE JOBQUEUE SET NEXTRUN = NULL");
-    const std::string id = Submit(u"DS", Daily(), VarArrayOf({Variant("20250101"), Variant(0)}));
-    m_db->Prepare("UPDATE JOBQUEUE SET NEXTRUN = '2025-03-30 02:30:00', SCHEDULE = replace(SCHEDULE, '08:05', '02:30') WHERE JOBID = ?1")
-        .Bind(1, id)
-        .Run();
+    // The last Sunday of the month at 02:30: in Berlin that hour is skipped on 2025-03-30 and
+    // comes twice on 2025-10-26.
+    const std::string id = Submit(u"DS", Monthly(4, 0), VarArrayOf({Variant("20250301"), Variant(0)}), u"", "02:30");
+    ASSERT_EQ(Job(id).NextRun.value_or(""), "2025-03-30 02:30:00");
     QueueRunner runner = Runner();
-    SetClock("2025-03-30T03:00:00+02:00"); // 02:30 does not exist that night
+    SetClock("2025-03-30T03:00:00+02:00"); // the first moment after the gap
     EXPECT_EQ(runner.RunDue(), 1);
-    EXPECT_EQ(Job(id).NextRun.value_or(""), "2025-03-31 02:30:00");
-    m_db->Prepare("UPDATE JOBQUEUE SET NEXTRUN = '2025-10-26 02:30:00' WHERE JOBID = ?1").Bind(1, id).Run();
-    SetClock("2025-10-26T02:30:00+02:00"); // 02:30 comes twice that night
+    while (Job(id).NextRun.value_or("") < "2025-10-26") {
+        SetClock(Iso(*Job(id).NextRun));
+        ASSERT_EQ(runner.RunDue(), 1) << *Job(id).NextRun;
+    }
+    ASSERT_EQ(Job(id).NextRun.value_or(""), "2025-10-26 02:30:00");
+    SetClock("2025-10-26T02:30:00+02:00");
     EXPECT_EQ(runner.RunDue(), 1);
-    SetClock("2025-10-26T02:30:00+01:00");
+    SetClock("2025-10-26T02:30:00+01:00"); // the same local time an hour later
     EXPECT_EQ(runner.RunDue(), 0);
-    EXPECT_EQ(Runs(id).size(), 2u);
+    EXPECT_EQ(Runs(id).size(), 8u) << "March to October, each last Sunday once";
+    EXPECT_EQ(Job(id).NextRun.value_or(""), "2025-11-30 02:30:00");
 }
 
 TEST_F(QueueRunnerTest, RetentionRemovesOldReportsAndKeepsTheirHistory)
@@ -342,7 +345,9 @@ TEST_F(QueueRunnerTest, RunOfAKilledRunnerIsRetriedOnceAfterItsLeaseAndThenFails
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs.front().State, RunState::Failed);
     EXPECT_EQ(runs.front().Attempt, 2);
+    EXPECT_TRUE(runs.front().Ended);
     EXPECT_EQ(Job(id).State, JobState::Failed);
+    EXPECT_EQ(Job(id).Outcome.value_or(""), "the runner stopped during the run twice");
 }
 
 TEST_F(QueueRunnerTest, TwoRunnersOnOneQueueMakeEveryRunExactlyOnce)

@@ -44,7 +44,7 @@ TEST(ReportPublish, AJobsReportIsOneRunWholeAndARunThatStoppedHalfWayNeverBecome
     const std::string first = MakeRun(home.Path(), "first");
     PublishReport(home.Path(), "J0000001", first);
     const fs::path report = fs::path(home.Path()) / "Reports" / "J0000001";
-    EXPECT_EQ(PublishedFolder(home.Path(), "J0000001"), first);
+    EXPECT_EQ(fs::canonical(report), fs::canonical(first));
 
     MakeRun(home.Path(), "stopped", false); // killed after its first file
     for (const char* name : {"report.html", "report.csv", "report.pdf", "report.txt"})
