@@ -77,15 +77,7 @@ TEST(JobQueue, ListingShowsTheRecipientsOfAJob)
     for (const auto& c : cases) {
         TempDir dir;
         DemoDatabase db(dir.File("demo.db"));
-        Variant request = test::SmallJobRequest(u"DS");
-        VariantArray env(1, 12);
-        for (int i = 1; i <= 9; ++i)
-            env[i] = request[0][i];
-        env[10] = Variant(0);
-        env[11] = Variant::FromDate(EncodeDate(2024, 5, 1));
-        env[12] = Variant(c.list);
-        request[0] = Variant(env);
-        JobQueue(db).Add(request, JobSource::Request);
+        JobQueue(db).Add(test::NotifyingJobRequest(Variant(c.list)), JobSource::Request);
         const std::string listing = ListJobs(dir.File("demo.db"));
         if (c.shown)
             EXPECT_NE(listing.find(c.shown), std::string::npos) << listing;

@@ -58,16 +58,8 @@ std::string WithoutCr(std::string text)
 /// as the work queue keeps it.
 std::string StoredEnvironment(const demodb::DemoDatabase& db, const std::u8string& list)
 {
-    Variant request = test::SmallJobRequest(u"DS");
-    VariantArray env(1, 12);
-    for (int i = 1; i <= 9; ++i)
-        env[i] = request[0][i];
-    env[10] = Variant(0);
-    env[11] = Variant::FromDate(EncodeDate(2024, 5, 1));
-    env[12] = Variant(Utf8ToWide(U8(list)));
-    request[0] = Variant(env);
     demodb::JobQueue queue(db);
-    return queue.Find(queue.Add(request, demodb::JobSource::Request))->Environment;
+    return queue.Find(queue.Add(test::NotifyingJobRequest(Variant(Utf8ToWide(U8(list)))), demodb::JobSource::Request))->Environment;
 }
 
 RunNotice FinishedRun(Language language = Language::Eng)

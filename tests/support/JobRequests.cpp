@@ -30,4 +30,17 @@ Variant SmallJobRequest(const char16_t* user, const char16_t* company, const cha
     return VarArrayOf({Variant(env), Variant(texts), Variant(values)});
 }
 
+Variant NotifyingJobRequest(const Variant& list)
+{
+    Variant request = SmallJobRequest(u"DS");
+    VariantArray env(1, 12);
+    for (int i = 1; i <= 9; ++i)
+        env[i] = request[0][i];
+    env[10] = Variant(0);
+    env[11] = Variant::FromDate(EncodeDate(2024, 5, 1));
+    env[12] = list;
+    request[0] = Variant(env);
+    return request;
+}
+
 } // namespace kvtr::test

@@ -14,4 +14,7 @@ Variant Rows(std::vector<Variant> items);
 /// date 2024-05-01.
 Variant SmallJobRequest(const char16_t* user, const char16_t* company = u"DEMO", const char16_t* kind = u"R");
 
+/// The small job of DS with twelve environment rows, row 12 the notification list.
+Variant NotifyingJobRequest(const Variant& list);
+
 } // namespace kvtr::test
