@@ -1,5 +1,7 @@
 #include "generator/CostReport.h"
 
+#include "generator/TraditionalText.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -148,6 +150,8 @@ CostReport BuildCostReport(const BomData& data, const ReportConditions& conditio
             report.Failures.push_back({FromUtf8(code), item ? FromUtf8(item->Name) : QString(), FromUtf8(e.what())});
         }
     }
+    if (context.Language == demodb::Language::Cht)
+        TraditionalText().Convert(report);
     return report;
 }
 

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -44,7 +45,7 @@ enum Words {
     wSavePdf, wSaveHtml, wSaveCsv, wClose, wNoReport, wNoJob, wSaved, wNotSaved, wNoFile, wPrinted, wPage, wRefresh,
     wRuns, wNewest, wRunItem, wAtOnce, wRemoved, wNextRun, wWaitingAt, wWaitingNow, wRunningNow, wFailedBecause,
     wCancelledJob, wRunRemoved, wRunWaiting, wRunRunning, wRunFailed, wRunNoReport, wCancelJob, wRunAgain,
-    wJobCancelled, wRunQueued, wNoRunToRepeat, wWordCount
+    wJobCancelled, wRunQueued, wNoRunToRepeat, wSummaryRows, wSummaryFailed, wWordCount
 };
 
 // Simplified Chinese, Traditional Chinese, English.
@@ -95,6 +96,8 @@ const std::array<std::array<const char16_t*, 3>, wWordCount> WordTable = {{
     {u"工作 %1 的第 %2 次运行已再次排队, 为第 %3 次。", u"工作 %1 的第 %2 次執行已再次排隊, 為第 %3 次。",
      u"Run %2 of work %1 is queued again as run %3."},
     {u"没有已结束的运行可以再次运行。", u"沒有已結束的執行可以再次執行。", u"No run of this work has ended, so none can run again."},
+    {u"%1 行, 主件 %2 个", u"%1 行, 主件 %2 個", u"%1 rows, %2 main items"},
+    {u", %1 个主件无法计算", u", %1 個主件無法計算", u", %1 main items failed"},
 }};
 
 bool Offscreen()
@@ -313,6 +316,21 @@ QString ReportViewerWindow::Word(int id) const
     return QString::fromUtf16(WordTable[static_cast<std::size_t>(id)][column]);
 }
 
+QString ReportViewerWindow::Summary(const std::string& line) const
+{
+    // report.txt keeps its fixed form "<rows> rows, <items> main items[, <n> main items failed]" for
+    // programs that read it; a person reads it in the interface language.
+    static const QRegularExpression form(QStringLiteral("^(\\d+) rows, (\\d+) main items(?:, (\\d+) main items failed)?$"));
+    const QString text = Text(line);
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return text;
+    QString shown = Word(wSummaryRows).arg(match.captured(1), match.captured(2));
+    if (match.hasCaptured(3))
+        shown += Word(wSummaryFailed).arg(match.captured(3));
+    return shown;
+}
+
 QPushButton* ReportViewerWindow::AddButton(QHBoxLayout* bar, const char* name, const QString& caption)
 {
     auto* button = new QPushButton(caption, this);
@@ -365,7 +383,7 @@ void ReportViewerWindow::ReloadJobs()
         for (std::size_t i = 0; i < m_records.size(); ++i) {
             const demodb::JobRecord& job = m_records[i];
             const QStringList texts{Text(job.JobId), Text(job.Program), StateText(job.State), Text(job.Submitted),
-                                    Text(ReportSummaryOf(m_installation, job.JobId))};
+                                    Summary(ReportSummaryOf(m_installation, job.JobId))};
             for (int c = 0; c < texts.size(); ++c) {
                 QTableWidgetItem* item = m_jobs->item(static_cast<int>(i), c);
                 if (!item)
@@ -518,7 +536,7 @@ bool ReportViewerWindow::ShowRun(int runNo)
     m_progress = Progress();
     ShowTitle();
     if (!run) {
-        if (ShowFile(ReportFileOf(m_installation, m_job, ReportFormat::Html), Text(ReportSummaryOf(m_installation, m_job))))
+        if (ShowFile(ReportFileOf(m_installation, m_job, ReportFormat::Html), Summary(ReportSummaryOf(m_installation, m_job))))
             return true;
         Clear(MissingReportText(m_job));
         return false;
@@ -529,7 +547,7 @@ bool ReportViewerWindow::ShowRun(int runNo)
         return false;
     }
     if (run->Folder && ShowFile(RunReportFileOf(m_installation, *run->Folder, ReportFormat::Html),
-                                Text(RunReportSummaryOf(m_installation, *run->Folder))))
+                                Summary(RunReportSummaryOf(m_installation, *run->Folder))))
         return true;
     if (run->State == demodb::RunState::Waiting)
         Clear(Word(wRunWaiting).arg(number, run->Scheduled.empty() ? Word(wAtOnce) : Text(run->Scheduled)));

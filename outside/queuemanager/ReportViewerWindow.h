@@ -102,6 +102,8 @@ protected:
 private:
     QPushButton* AddButton(QHBoxLayout* bar, const char* name, const QString& caption);
     QString Word(int id) const;
+    /// A report's summary line in the interface language.
+    QString Summary(const std::string& line) const;
     QString StateText(const std::string& state) const;
     void Clear(const QString& message);
     /// Loads a report page; false when it cannot be read.

@@ -12,6 +12,7 @@
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TForm.h"
 #include "platform/forms/TPopupMenu.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/forms/TScreen.h"
 #include "platform/graphics/TFont.h"
 
@@ -67,8 +68,14 @@ void TCodeConverter::ConvertForm(TForm* form, bool extended)
     if (!m_translator || !form)
         return;
     const TConvertMode mode = InterfaceConversion;
-    if (MachineCodePage == "950")
+    if (MachineCodePage == "950") {
         form->SetCaption(GBToBig5(form->Caption()));
+    } else if (mode == cmGBToBig5) {
+        // A Traditional interface on a Simplified machine: the title bar shows the form's text in
+        // the form's own code page, so the Traditional title is written in that code page.
+        const WideString traditional = MultiByteToWide(950, GBToBig5(form->Caption()));
+        form->SetCaption(WideToMultiByte(form->Font()->CodePage(), traditional));
+    }
     ConvertStrProp(form, "Hint", mode);
     ConvertStrProp(form, "ButtonHint", mode);
     ApplyFont(mode, Screen->IconFont());

@@ -229,6 +229,34 @@ TEST(CostReport, AMainItemThatCannotBeCostedStopsTheReportUnlessFailuresAreListe
     EXPECT_EQ(chinese.Failures[0].Reason, QString::fromUtf16(u"品號 P2 沒有標準進價"));
 }
 
+TEST(CostReport, AReportForATraditionalInterfaceShowsTheMasterDataInTraditional)
+{
+    const auto utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+    BomData data;
+    data.AddItem({"A", utf8(u8"直流无刷马达"), "BL-150", utf8(u8"台"), 0, 0, 1, 0, 0});
+    data.AddItem({"P", utf8(u8"输出轴组件"), utf8(u8"OS-936 铜"), "PCS", 4, 5, 1, 0, 0});
+    data.AddItem({"Q", "\xF0\x9F\x94\xA9 bolt", "M8", "PCS", 1, 1, 1, 0, 0}); // no GB form: kept whole
+    data.AddLine({"A", 10, "P", 2, 0, "20200101", "", true});
+    data.AddLine({"A", 20, "Q", 1, 0, "20200101", "", true});
+    struct Case { demodb::Language language; const char16_t* main; const char16_t* component; const char16_t* model; };
+    const Case cases[] = {
+        {demodb::Language::Cht, u"直流無刷馬達", u"輸出軸組件", u"OS-936 銅"},
+        {demodb::Language::Chs, u"直流无刷马达", u"输出轴组件", u"OS-936 铜"},
+    };
+    for (const Case& c : cases) {
+        const ReportContext context{QStringLiteral("Works"), QStringLiteral("J1"), QStringLiteral("DS"), c.language, "20240610"};
+        const CostReport report = BuildCostReport(data, ReportConditions::FromValues(Values(Range(u"A", u"A"))), context);
+        ASSERT_EQ(report.Sections.size(), 1u);
+        const MainItemSection& section = report.Sections[0];
+        EXPECT_EQ(section.Name, QString::fromUtf16(c.main));
+        ASSERT_EQ(section.Lines.size(), 2u);
+        EXPECT_EQ(section.Lines[0].Name, QString::fromUtf16(c.component));
+        EXPECT_EQ(section.Lines[0].Model, QString::fromUtf16(c.model));
+        EXPECT_EQ(section.Lines[1].Name, QString::fromUtf8("\xF0\x9F\x94\xA9 bolt"));
+        EXPECT_EQ(section.Largest[0].Name, QString::fromUtf16(c.component));
+    }
+}
+
 TEST(CostReport, EveryWriterListsTheMainItemsThatFailedWithTheirReasons)
 {
     BomData data = FixtureWithoutP2Price();

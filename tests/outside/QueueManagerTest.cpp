@@ -184,6 +184,25 @@ TEST_F(QueueManagerTest, OpenReportShowsTheReportOrSaysWhyNot)
     }
 }
 
+TEST_F(QueueManagerTest, TheGeneratorsSummaryLineIsShownInTheInterfaceLanguage)
+{
+    struct Case { const char* line; demodb::Language language; const char16_t* shown; };
+    const Case cases[] = {
+        {"37 rows, 2 main items", demodb::Language::Chs, u"37 行, 主件 2 个"},
+        {"37 rows, 2 main items", demodb::Language::Cht, u"37 行, 主件 2 個"},
+        {"37 rows, 2 main items", demodb::Language::Eng, u"37 rows, 2 main items"},
+        {"5 rows, 1 main items, 2 main items failed", demodb::Language::Chs, u"5 行, 主件 1 个, 2 个主件无法计算"},
+        {"a summary of another form", demodb::Language::Chs, u"a summary of another form"},
+    };
+    for (const Case& c : cases) {
+        Folder.Write("home/Reports/" + First + "/report.txt", std::string(c.line) + "\nKVTR58S 7.1.0\n");
+        ReportViewerWindow viewer(Home.Folder(), Home.DatabasePath(), "DS", c.language);
+        viewer.ShowJob(First);
+        EXPECT_EQ(viewer.Status()->text(), QString::fromUtf16(c.shown)) << c.line;
+        EXPECT_EQ(viewer.Jobs()->item(RowOf(viewer.Jobs(), First), 4)->text(), QString::fromUtf16(c.shown)) << c.line;
+    }
+}
+
 TEST_F(QueueManagerTest, OpenReportRefusesAnArgumentOfAnotherShape)
 {
     TQueueManager manager(Home.Folder(), Home.DatabasePath());
