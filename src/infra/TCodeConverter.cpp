@@ -1,10 +1,12 @@
 #include "infra/TCodeConverter.h"
 
+#include "infra/LibStrs.h"
 #include "infra/TQuorvelIniC.h"
 #include "infra/TQuorvelIniS.h"
 #include "infra/TTranslator.h"
 #include "platform/graphics/TFont.h"
 #include "platform/forms/TForm.h"
+#include "platform/forms/TMessageButton.h"
 
 #include <memory>
 #include <utility>
@@ -187,6 +189,12 @@ TModalResult TCodeConverter::MessageDialog(const AnsiString& text, TMsgDlgType t
             caption = ConvertByKind(cmGBToBig5, caption);
         dialog->SetCaption(caption);
     }
+    // The buttons speak the interface's language, as the form's own message boxes do; their
+    // marked letters (Y, N) answer the box.
+    if (InterfaceCodePage != "437")
+        for (TComponent* component : dialog->ComponentList())
+            if (auto* button = dynamic_cast<TMessageButton*>(component))
+                button->SetCaption(TextToInterface(Variant(ButtonCaption(button->Name()))).ToString());
     ApplyFont(InterfaceConversion, dialog->Font());
     TModalResult result = mrNone;
     try {

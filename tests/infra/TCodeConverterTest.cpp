@@ -239,6 +239,24 @@ TEST_F(Converter, MessageBoxOfATraditionalInterfaceHasATraditionalTitle)
     form.Converter->MessageDialog("存盘?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo});
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Last().Caption, Big5(u"物料成本")) << "shown in the box's Big5 font, not GB bytes read as Big5";
+    ASSERT_EQ(driver.Last().Buttons.size(), 2u);
+    EXPECT_EQ(driver.Last().Buttons[0].Caption, Big5(u"是(&Y)"));
+    EXPECT_EQ(driver.Last().Buttons[1].Caption, Big5(u"否(&N)"));
+}
+
+TEST_F(Converter, MessageBoxButtonsSpeakTheInterfaceLanguage)
+{
+    struct Case { const char* language; const char* yes; const char* no; };
+    const Case cases[] = {{"936", "是(&Y)", "否(&N)"}, {"437", "&Yes", "&No"}};
+    for (const Case& c : cases) {
+        Configure(936, c.language);
+        ScriptedDialogDriver& driver = test::InstallScriptedDriver();
+        TfrmDesigned form(nullptr);
+        form.Converter->MessageDialog("?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo});
+        ASSERT_EQ(driver.Last().Buttons.size(), 2u) << c.language;
+        EXPECT_EQ(driver.Last().Buttons[0].Caption, c.yes) << c.language;
+        EXPECT_EQ(driver.Last().Buttons[1].Caption, c.no) << c.language;
+    }
 }
 
 TEST_F(Converter, MissingLibraryStopsTheConverterOfAConvertedInterface)

@@ -148,6 +148,24 @@ void TMaskEdit::InitWidget()
     }
 }
 
+void TMaskEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TCustomEdit::MouseUp(button, shift, x, y);
+    QLineEdit* edit = LineEdit();
+    if (!IsMasked() || !edit || button != mbLeft || edit->hasSelectedText())
+        return;
+    // The caret goes to the place after the last character typed: a click in the blank part of
+    // the field (or past its end, where nothing can be typed) starts typing there.
+    int last = -1;
+    for (int p = 0; p < m_edit.size(); ++p)
+        if (!m_mask.IsLiteral(p) && m_edit[p] != m_mask.Blank())
+            last = p;
+    const int next = m_mask.NextInput(last + 1);
+    const int target = next < 0 ? m_edit.size() : next;
+    if (edit->cursorPosition() > target)
+        edit->setCursorPosition(target);
+}
+
 void TMaskEdit::UserEdited(const QString& shown)
 {
     if (!IsMasked()) {

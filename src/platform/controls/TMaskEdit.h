@@ -38,6 +38,8 @@ protected:
     void TextChanged() override;
     void UserEdited(const QString& shown) override;
     void InitWidget() override;
+    /// A click past what was typed puts the caret where typing goes on.
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     void TypeChar(QChar c);

@@ -2,10 +2,13 @@
 
 #include "platform/forms/Keys.h"
 #include "platform/forms/TMessageButton.h"
+#include "platform/graphics/TextWrap.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -21,7 +24,7 @@ constexpr int IconSize = 32;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
 constexpr int ButtonSpacing = 8;
-constexpr int MaxTextWidth = 360;
+constexpr int MinTextWidth = 360;
 
 // The button Return presses and the one Escape presses, as the original picks them.
 TMsgDlgBtn DefaultOf(TMsgDlgButtons buttons)
@@ -110,6 +113,20 @@ void TMessageForm::SetDefaultButton(TMsgDlgBtn button)
     SetActiveControl(m_default);
 }
 
+int TMessageForm::MaxTextWidth()
+{
+    // As wide as half the screen, as the original dialog allows, and never narrower than 360.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return std::max(MinTextWidth, screen ? screen->availableGeometry().width() / 2 : MinTextWidth);
+}
+
+QString TMessageForm::ShownText() const
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return ToScreenText(m_message);
+    return WrapText(ToScreenText(m_message), QFontMetrics(Font()->ToQFont()), MaxTextWidth()).join(QLatin1Char('\n'));
+}
+
 void TMessageForm::LayOut()
 {
     // Text size by the form's font when Qt can measure it, else by an average character size.
@@ -117,12 +134,12 @@ void TMessageForm::LayOut()
     int textHeight = 0;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         const QFontMetrics metrics(Font()->ToQFont());
-        const QRect r = metrics.boundingRect(QRect(0, 0, MaxTextWidth, 10000), Qt::TextWordWrap, ToScreenText(m_message));
+        const QRect r = metrics.boundingRect(QRect(0, 0, MaxTextWidth(), 100000), 0, ShownText());
         textWidth = r.width();
         textHeight = r.height();
     } else {
-        textWidth = std::min<int>(MaxTextWidth, static_cast<int>(m_message.size()) * 6);
-        textHeight = 13 * (1 + static_cast<int>(m_message.size()) * 6 / MaxTextWidth);
+        textWidth = std::min<int>(MinTextWidth, static_cast<int>(m_message.size()) * 6);
+        textHeight = 13 * (1 + static_cast<int>(m_message.size()) * 6 / MinTextWidth);
     }
     const bool hasIcon = m_type != mtCustom;
     const int textLeft = Margin * 2 + (hasIcon ? IconSize + Margin * 2 : 0);
@@ -137,13 +154,32 @@ void TMessageForm::LayOut()
         button->SetBounds(x, buttonTop, ButtonWidth, ButtonHeight);
         x += ButtonWidth + ButtonSpacing;
     }
+    PlaceText();
+}
+
+void TMessageForm::PlaceText()
+{
+    if (!m_text)
+        return;
+    const int textLeft = Margin * 2 + (m_icon ? IconSize + Margin * 2 : 0);
+    m_text->setText(ShownText());
+    m_text->setGeometry(textLeft, Margin * 2, std::max(0, ClientWidth() - textLeft - Margin * 2),
+                        std::max(IconSize, m_buttons.empty() ? 0 : m_buttons.front()->Top() - Margin * 5));
+}
+
+void TMessageForm::FontChanged()
+{
+    TForm::FontChanged();
+    // A box given another font (the interface's) is measured again, so its text fits.
+    LayOut();
 }
 
 QWidget* TMessageForm::CreateWidget()
 {
     QWidget* widget = TForm::CreateWidget();
     m_text = new QLabel(widget);
-    m_text->setWordWrap(true);
+    // The lines are broken by WrapText: Qt would break Chinese text between any two characters.
+    m_text->setWordWrap(false);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setObjectName("Message");
     if (m_type != mtCustom) {
@@ -158,9 +194,7 @@ QWidget* TMessageForm::CreateWidget()
 void TMessageForm::InitWidget()
 {
     TForm::InitWidget();
-    const int textLeft = Margin * 2 + (m_icon ? IconSize + Margin * 2 : 0);
-    m_text->setText(ToScreenText(m_message));
-    m_text->setGeometry(textLeft, Margin * 2, std::max(0, ClientWidth() - textLeft - Margin * 2), std::max(IconSize, m_buttons.empty() ? 0 : m_buttons.front()->Top() - Margin * 5));
+    PlaceText();
 }
 
 void TMessageForm::FormKeyDown(TObject*, Word& key, TShiftState shift)

@@ -33,9 +33,14 @@ protected:
     void InitWidget() override;
     bool DispatchDialogKey(Word key, TShiftState shift) override;
     void FormKeyDown(TObject* sender, Word& key, TShiftState shift);
+    void FontChanged() override;
 
 private:
+    static int MaxTextWidth();
+    /// The message as shown: its lines broken to fit MaxTextWidth in the form's font.
+    QString ShownText() const;
     void LayOut();
+    void PlaceText();
 
     AnsiString m_message;
     TMsgDlgType m_type;

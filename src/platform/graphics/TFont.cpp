@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 
@@ -106,8 +107,27 @@ void TFont::Assign(const TPersistent* source)
     TPersistent::Assign(source);
 }
 
+namespace {
+
+// The Chinese faces the forms are designed with are Windows fonts; without a substitute the font
+// configuration matches them by their kind (a Song face is a serif face) and shows their Latin
+// letters in a serif font. They are shown in a Chinese sans-serif face, with Latin letters of its own.
+bool SubstituteWindowsFaces()
+{
+    const QStringList chinese{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                              QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Droid Sans Fallback")};
+    for (const char16_t* face : {u"SimSun", u"NSimSun", u"\u5B8B\u4F53", u"\u65B0\u5B8B\u4F53", u"SimHei", u"\u9ED1\u4F53",
+                                 u"MingLiU", u"PMingLiU", u"\u7D30\u660E\u9AD4", u"\u65B0\u7D30\u660E\u9AD4"})
+        QFont::insertSubstitutions(QString::fromUtf16(face), chinese);
+    return true;
+}
+
+} // namespace
+
 QFont TFont::ToQFont() const
 {
+    static const bool substituted = SubstituteWindowsFaces();
+    (void)substituted;
     const WideString face = MultiByteToWide(CodePage(), m_name);
     QFont font(QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size())));
     // A negative height is the character height; a positive one the cell height, about 1.2 times it.

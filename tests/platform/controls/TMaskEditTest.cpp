@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace kvtr;
 
@@ -79,6 +81,30 @@ TEST_F(TMaskEditTest, TypingFillsPlacesSkipsLiteralsAndRefusesWrongCharacters)
     EXPECT_EQ(Edit->Text(), "AB-23");
     EXPECT_EQ(changes, 4);
     EXPECT_TRUE(Edit->Modified());
+}
+
+TEST_F(TMaskEditTest, AClickPastWhatWasTypedLetsTypingGoOnFromThere)
+{
+    // Real mouse and key events, as a person clicks into the blank part of a date field and types.
+    struct Case { const char* before; int clickAt; const char* typed; const char* text; };
+    const Case cases[] = {
+        {"", 290, "20261130", "2026/11/30"},      // right of the blanks: typing starts at the first place
+        {"2026", 290, "1130", "2026/11/30"},      // goes on after the year
+        {"2026/11/30", 290, "9", "2026/11/30"},   // a full field is left as it is
+        {"2026/11/30", 2, "1", "1026/11/30"},     // a click inside what was typed stays where it was
+    };
+    Edit->SetEditMask("9999/99/99;1; ");
+    Edit->SetWidth(300);
+    Form->Show();
+    QApplication::processEvents();
+    auto* line = qobject_cast<QLineEdit*>(Edit->Widget());
+    ASSERT_NE(line, nullptr);
+    for (const Case& c : cases) {
+        Edit->SetText(c.before);
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(c.clickAt, line->height() / 2));
+        QTest::keyClicks(line, QString::fromLatin1(c.typed));
+        EXPECT_EQ(Edit->Text(), c.text) << c.before << " + " << c.typed;
+    }
 }
 
 TEST_F(TMaskEditTest, BackspaceBlanksThePlaceBeforeTheCursor)

@@ -4,12 +4,16 @@
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TForm.h"
 #include "platform/forms/TMessageForm.h"
+#include "platform/graphics/TFont.h"
+#include "platform/runtime/CodePage.h"
 
 #include "support/QtApp.h"
 
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QLabel>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -146,6 +150,33 @@ TEST_F(DialogsTest, MessageDialogShowsItsTextOnScreenByCharset)
         EXPECT_TRUE(button->Showing());
         EXPECT_EQ(shown.ToScreenText(dynamic_cast<TMessageForm&>(shown).Message()), QString::fromUtf16(u"测试"));
         button->Click();
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    dialog->Free();
+}
+
+TEST_F(DialogsTest, AMessageBoxIsSizedToItsTextInTheFontItIsGiven)
+{
+    // A long Chinese message in a GB font set after the box was made (as the interface's font is):
+    // every line fits the box, and the lines break after the punctuation, not inside a phrase.
+    const AnsiString message = WideToMultiByte(936, u"日期或时间不正确！请输入正确的日期，例如 2026/11/30，或者清除这个栏位。"
+                                                    u"日期或时间不正确！请输入正确的日期，例如 2026/11/30，或者清除这个栏位。");
+    TForm* dialog = CreateMessageDialog(message, mtError, TMsgDlgButtons{mbOK});
+    dialog->Font()->SetCharset(GB2312_CHARSET);
+    dialog->Font()->SetName("SimSun");
+    dialog->Font()->SetHeight(-16);
+    driver->Act([](TForm& shown) {
+        auto* label = shown.Widget()->findChild<QLabel*>(QStringLiteral("Message"));
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics metrics(label->font());
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_GE(lines.size(), 2);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << line.toStdString();
+        for (const char16_t* word : {u"不正确", u"正确的日期", u"2026/11/30", u"这个栏位"})
+            EXPECT_EQ(label->text().count(QString::fromUtf16(word)), 2) << "a line break inside a phrase: " << label->text().toStdString();
+        EXPECT_LE(label->geometry().bottom(), dynamic_cast<TControl*>(shown.FindComponent("OK"))->Top());
+        dynamic_cast<TControl*>(shown.FindComponent("OK"))->Click();
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);
     dialog->Free();
