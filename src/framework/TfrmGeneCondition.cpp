@@ -161,9 +161,9 @@ void TfrmGeneCondition::CreateRuleLine(TWinControl* parent, RuleLine& line, cons
     MakeLabel(this, parent, ("lblRunDay" + suffix).c_str(), "=预定运行日", 82, top + 4);
     line.Amount = MakeSpin(this, parent, names[1], 99, 3, 156, top);
     line.Unit = MakeList(this, parent, names[2], {"周", "月"}, 202, top, 40);
-    line.Anchor = MakeList(this, parent, names[3], {"加/减", "第一天", "最后一天"}, 244, top, 70);
-    line.Days = MakeSpin(this, parent, names[4], 999, 4, 316, top);
-    MakeLabel(this, parent, ("lblDayUnit" + suffix).c_str(), "天", 366, top + 4);
+    line.Anchor = MakeList(this, parent, names[3], {"加/减", "第一天", "最后一天"}, 244, top, 74);
+    line.Days = MakeSpin(this, parent, names[4], 999, 4, 320, top);
+    MakeLabel(this, parent, ("lblDayUnit" + suffix).c_str(), "天", 370, top + 4);
     for (TControl* input : std::initializer_list<TControl*>{line.Amount, line.Unit, line.Anchor, line.Days})
         input->SetEnabled(false);
 }

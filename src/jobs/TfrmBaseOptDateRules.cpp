@@ -56,12 +56,12 @@ struct RuleLineControls {
 
 void MakeRuleLine(TComponent* owner, TWinControl* parent, const RuleLineControls& line, int top)
 {
-    *line.Moves = Make<TCheckBox>(owner, parent, line.MovesName, 0, top, 102, 17);
+    *line.Moves = Make<TCheckBox>(owner, parent, line.MovesName, 0, top, 104, 17);
     (*line.Moves)->SetCaption(line.MovesCaption);
     // The labels take the suffix of the line's amount edit (seDay1, seDay_B1, seDay_E1) in their
     // names, so that language files reach them.
     const AnsiString suffix = AnsiString(line.AmountName).substr(5);
-    MakeLabel(owner, parent, ("lblRunDay" + suffix).c_str(), "=预定运行日", 102, top + 2);
+    MakeLabel(owner, parent, ("lblRunDay" + suffix).c_str(), "=预定运行日", 106, top + 2);
     *line.Amount = Make<TVxSpinEdit>(owner, parent, line.AmountName, 184, top - 2, 40, 21);
     (*line.Amount)->SetMinValue(-99);
     (*line.Amount)->SetMaxValue(99);

@@ -12,6 +12,7 @@
 #include "platform/runtime/SysUtils.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kvtr {
 
@@ -71,6 +72,32 @@ TfrmNotify::TfrmNotify(TfrmBaseGene* owner, const AnsiString& portalEnabled, con
 }
 
 TfrmNotify::~TfrmNotify() = default;
+
+void TfrmNotify::DoShow()
+{
+    // Measured once the grid has its window, in the font it draws with.
+    FitColumnTitles();
+    TVXForm::DoShow();
+}
+
+void TfrmNotify::FitColumnTitles()
+{
+    // A column grows to its title (another language's titles are longer); the room it takes
+    // comes from the address column, the widest, as long as that keeps its own title.
+    constexpr int Padding = 8;
+    constexpr int AddressColumn = 3;
+    int grown = 0;
+    for (int col = 0; col < Columns; ++col) {
+        const int needed = grReceive->ScreenTextWidth(grReceive->Cells(col, 0)) + Padding;
+        if (col != AddressColumn && needed > Widths[col]) {
+            grReceive->SetColWidths(col, needed);
+            grown += needed - Widths[col];
+        }
+    }
+    const int spare = grReceive->ClientWidth() - 20 - std::accumulate(std::begin(Widths), std::end(Widths), 0);
+    const int addressTitle = grReceive->ScreenTextWidth(grReceive->Cells(AddressColumn, 0)) + Padding;
+    grReceive->SetColWidths(AddressColumn, std::max(addressTitle, Widths[AddressColumn] - std::max(0, grown - spare)));
+}
 
 void TfrmNotify::CreateControls()
 {

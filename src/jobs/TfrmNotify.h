@@ -50,6 +50,8 @@ public:
 
 private:
     void CreateControls();
+    void FitColumnTitles();
+    void DoShow() override;
     void PickSystemUser(int row);
     /// False when the portal gave no list (a message says why): the system's users are offered.
     bool PickPortalUser(int row);

@@ -1,9 +1,11 @@
 // The cost report form in each interface language, on a Simplified and a Traditional Chinese
 // machine: every caption the language files give shows as written there, no caption is left in
-// another language (nor in the scheme dialog), and a picture of the form is saved (into KVTR_SCREENSHOT_DIR when set).
+// another language (nor in the scheme dialog), every text fits its control and no control covers
+// another, and a picture of the form is saved (into KVTR_SCREENSHOT_DIR when set).
 
 #include "controls/TBitCheckBox.h"
 #include "controls/TF2Button.h"
+#include "controls/TVxRadioButton.h"
 #include "framework/TfrmGeneCondition.h"
 #include "jobs/JobsTestSupport.h"
 #include "jobs/TfrmNotify.h"
@@ -11,6 +13,9 @@
 
 #include "platform/classes/TStrings.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TStringGrid.h"
 #include "platform/controls/TStringAlignGrid.h"
 #include "platform/controls/TToolBar.h"
 #include "platform/controls/TToolButton.h"
@@ -22,6 +27,12 @@
 
 #include <pugixml.hpp>
 
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <cstdlib>
@@ -155,6 +166,97 @@ protected:
                     << language << " " << component->Name() << ": " << WideToUtf8(ScreenText(component, text));
         }
     }
+    // Every caption a control shows fits the control, measured with the control's own font on
+    // the screen: check boxes and radio items with their mark, group titles with their frame's
+    // margins, labels as drawn. The controls of hidden panels count: a choice shows them.
+    void ExpectTextsFit(TComponent* form)
+    {
+        std::vector<TComponent*> all;
+        CollectComponents(form, all);
+        for (TComponent* component : all) {
+            auto* control = dynamic_cast<TControl*>(component);
+            if (!control || !control->Visible() || !control->Widget())
+                continue;
+            const QFontMetrics font(control->Widget()->font());
+            const auto shown = [&](const AnsiString& bytes) { return QString::fromStdU16String(ScreenText(component, bytes)); };
+            if (auto* combo = dynamic_cast<TComboBox*>(control)) {
+                // Each item fits beside the drop-down arrow.
+                for (int i = 0; i < combo->Items()->Count(); ++i)
+                    EXPECT_LE(font.horizontalAdvance(shown(combo->Items()->Get(i))) + 22, control->Width())
+                        << control->Name() << " item \"" << shown(combo->Items()->Get(i)).toStdString() << "\" is "
+                        << font.horizontalAdvance(shown(combo->Items()->Get(i))) << " pixels wide";
+                continue;
+            }
+            if (auto* grid = dynamic_cast<TStringGrid*>(control)) {
+                for (int col = 0; col < grid->ColCount(); ++col)
+                    EXPECT_LE(font.horizontalAdvance(shown(grid->Cells(col, 0))) + 6, grid->ColWidths(col))
+                        << control->Name() << " column \"" << shown(grid->Cells(col, 0)).toStdString() << "\" is "
+                        << font.horizontalAdvance(shown(grid->Cells(col, 0))) << " pixels wide in " << grid->ColWidths(col);
+                continue;
+            }
+            if (CaptionHidden(component) || PropertyKind(component, "Caption") != TTypeKind::String)
+                continue;
+            QWidget* widget = control->Widget();
+            const QString text = QString::fromStdU16String(ScreenText(component, GetStrProp(component, "Caption")))
+                                     .remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            if (!widget || text.trimmed().isEmpty())
+                continue;
+            const QFontMetrics metrics(widget->font());
+            int needed = metrics.horizontalAdvance(text);
+            if (auto* radio = dynamic_cast<TVxRadioButton*>(control))
+                needed += radio->CaptionRect().Left; // painted by the control beside Qt's circle
+            else if (auto* box = dynamic_cast<TBitCheckBox*>(control))
+                needed += box->CaptionRect().Left; // painted beside the control's own glyph
+            else if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
+                needed = widget->sizeHint().width();
+            else if (qobject_cast<QGroupBox*>(widget))
+                needed += 16;
+            else if (qobject_cast<QPushButton*>(widget) || qobject_cast<QAbstractButton*>(widget))
+                needed += 6;
+            else if (auto* label = dynamic_cast<TLabel*>(control); label && label->WordWrap())
+                continue;
+            EXPECT_LE(needed, control->Width()) << control->ClassName() << " " << control->Name() << " \""
+                                                << text.toStdString() << "\" needs " << needed << " pixels";
+        }
+    }
+    // A label without a text shows nothing that could be covered.
+    static bool Blank(const TControl* control)
+    {
+        auto* label = dynamic_cast<const TLabel*>(control);
+        return label && label->Caption().empty();
+    }
+    // No two shown controls of one parent cover each other, and each lies within its parent.
+    void ExpectNoOverlaps(TComponent* form)
+    {
+        std::vector<TComponent*> all;
+        CollectComponents(form, all);
+        std::map<TWinControl*, std::vector<TControl*>> children;
+        for (TComponent* component : all)
+            if (auto* control = dynamic_cast<TControl*>(component); control && control->Visible() && control->Parent()
+                                                                   && control->Widget() && control->Width() > 0)
+                children[control->Parent()].push_back(control);
+        for (const auto& [parent, controls] : children) {
+            // The form's own children are aligned panels; a hidden page or panel counts, as a
+            // choice shows it.
+            if (dynamic_cast<TForm*>(parent))
+                continue;
+            const QRect inside(0, 0, parent->ClientWidth(), parent->ClientHeight());
+            // Frames that touch by a pixel (edits stacked 20 pixels apart, 21 high) do not cover each other.
+            const auto area = [](const TControl* c) { return QRect(c->Left(), c->Top(), c->Width(), c->Height()).adjusted(1, 1, -1, -1); };
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                if (Blank(controls[i]))
+                    continue;
+                const QRect a = area(controls[i]);
+                EXPECT_LE(a.right(), inside.right()) << controls[i]->Name() << " runs past the right of " << parent->Name();
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    if (Blank(controls[j]))
+                        continue;
+                    const QRect b = area(controls[j]);
+                    EXPECT_FALSE(a.intersects(b)) << controls[i]->Name() << " and " << controls[j]->Name() << " overlap in " << parent->Name();
+                }
+            }
+        }
+    }
     void SavePicture(const Setting& setting)
     {
         QWidget* window = frm->Widget();
@@ -188,6 +290,8 @@ TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditiona
         Application->ProcessMessages();
         ExpectFileTextsShown(frm, {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmKvtr58"});
         ExpectOneLanguage(frm, setting.language);
+        ExpectTextsFit(frm);
+        ExpectNoOverlaps(frm);
         SavePicture(setting);
 
         // The scheme dialog that saving a scheme opens speaks the same language.
@@ -196,6 +300,8 @@ TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditiona
             asked = true;
             ExpectFileTextsShown(&form, {"TfrmGeneCondition"});
             ExpectOneLanguage(&form, setting.language);
+            ExpectTextsFit(&form);
+            ExpectNoOverlaps(&form);
             dynamic_cast<TfrmGeneCondition&>(form).btnCancel->Click();
         });
         frm->btnInsert->Click();
@@ -207,6 +313,8 @@ TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditiona
             asked = true;
             ExpectFileTextsShown(&form, {"TfrmNotify"});
             ExpectOneLanguage(&form, setting.language);
+            ExpectTextsFit(&form);
+            ExpectNoOverlaps(&form);
             auto& dialog = dynamic_cast<TfrmNotify&>(form);
             pugi::xml_document document;
             ASSERT_TRUE(document.load_file((m_folder / "TfrmNotify.Lng").c_str()));
@@ -226,6 +334,7 @@ TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditiona
         Application->ProcessMessages();
         ExpectFileTextsShown(running, {"TfrmRunningWinC"});
         ExpectOneLanguage(running, setting.language);
+        ExpectTextsFit(running);
         running->Free();
     }
 }

@@ -9,6 +9,8 @@
 #include "platform/forms/TWinControl.h"
 
 #include <QCursor>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -509,6 +511,14 @@ QString TControl::ToScreenText(const AnsiString& bytes) const
         return QString();
     const WideString wide = MultiByteToWide(CodePage(), bytes);
     return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+}
+
+int TControl::ScreenTextWidth(const AnsiString& bytes) const
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return static_cast<int>(bytes.size()) * std::max(1, -m_font.Height() / 2);
+    const QFont font = HasWidget() ? m_widget->font() : m_font.ToQFont();
+    return QFontMetrics(font).horizontalAdvance(ToScreenText(bytes));
 }
 
 AnsiString TControl::FromScreenText(const QString& text) const

@@ -151,6 +151,9 @@ public:
     int CodePage() const { return m_font.CodePage(); }
     /// Caption bytes to what the screen shows, decoded by the font's charset.
     QString ToScreenText(const AnsiString& bytes) const;
+    /// Width in pixels of text as the control shows it: in the font its window draws with, else
+    /// in its font.
+    int ScreenTextWidth(const AnsiString& bytes) const;
     /// Text from the screen back to bytes of the font's charset.
     AnsiString FromScreenText(const QString& text) const;
 
