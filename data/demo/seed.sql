@@ -16,6 +16,7 @@ INSERT INTO VXRMSG (MSGTYPE, MSGID, TEXT_CHS, TEXT_CHT, TEXT_ENG) VALUES
 ('E', '000038', '主程序传入的参数不足！', '主程式傳入的參數不足！', 'The host passed too few parameters.'),
 ('E', '000039', '%s须在 %s 至 %s 之间！', '%s須在 %s 至 %s 之間！', '%s must be from %s to %s.'),
 ('E', '000040', '周期的结束早于它的第一次运行，请检查开始日期与退出条件！', '週期的結束早於它的第一次執行，請檢查開始日期與退出條件！', 'The schedule ends before its first run: check its start date and when it ends.'),
+('I', '000041', '%s不能为 %s，已改为 %s。', '%s不能為 %s，已改為 %s。', '%s cannot be %s; it was changed to %s.'),
 ('E', '100082', '%s不可早于%s！', '%s不可早於%s！', '%s must not be earlier than %s.'),
 ('I', '000003', '没有需要传送的信息！', '沒有需要傳送的資訊！', 'There is nothing to send.'),
 ('I', '000004', '工作已送出，工作编号：%s', '工作已送出，工作編號：%s', 'The job was submitted. Job number: %s'),

@@ -264,6 +264,8 @@ void DemoDatabase::UpgradeSchema()
         AddColumnsOfVersion3();
     if (version < 4)
         AddRunTablesOfVersion4();
+    if (version < 5)
+        AddMessagesOfVersion5();
     Prepare("UPDATE KVTRMETA SET VALUE = ?1 WHERE NAME = 'SchemaVersion'").Bind(1, CurrentSchemaVersion).Run();
     transaction.Commit();
 }
@@ -308,6 +310,13 @@ void DemoDatabase::AddRunTablesOfVersion4()
     // Jobs stored before the queue ran are due at the moment they asked for, or at once.
     Exec("UPDATE JOBQUEUE SET NEXTRUN = COALESCE(CASE WHEN GENMODE = 2 OR SCHEDULE IS NOT NULL THEN RUNAT END, '') "
          "WHERE STATE = 'queued' AND NEXTRUN IS NULL");
+}
+
+void DemoDatabase::AddMessagesOfVersion5()
+{
+    // The message of a schedule count left at 0, which becomes the smallest count there is.
+    Exec(reinterpret_cast<const char*>(u8"INSERT OR IGNORE INTO VXRMSG (MSGTYPE, MSGID, TEXT_CHS, TEXT_CHT, TEXT_ENG) VALUES ('I', '000041', "
+                                       u8"'%s不能为 %s，已改为 %s。', '%s不能為 %s，已改為 %s。', '%s cannot be %s; it was changed to %s.')"));
 }
 
 } // namespace kvtr::demodb

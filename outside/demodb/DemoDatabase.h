@@ -40,7 +40,7 @@ Language LanguageOfCodePage(const std::string& codePage);
 /// All texts in the database are UTF-8.
 class DemoDatabase {
 public:
-    static constexpr int CurrentSchemaVersion = 4;
+    static constexpr int CurrentSchemaVersion = 5;
     /// How long a statement waits for another connection's lock before it fails.
     static constexpr int BusyTimeoutMs = 10000;
 
@@ -90,6 +90,7 @@ private:
     void UpgradeSchema();
     void AddColumnsOfVersion3();
     void AddRunTablesOfVersion4();
+    void AddMessagesOfVersion5();
 
     std::string m_path;
     sqlite3* m_db = nullptr;

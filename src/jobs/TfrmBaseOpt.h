@@ -257,6 +257,8 @@ private:
     void LeaveNumberField(TObject* sender, const char* empty);
     /// Shows E;000039 with the field's name and range and puts the focus back on it.
     void RefuseNumber(TVxSpinEdit* field);
+    /// Tells that the number typed into field was not kept and what it became.
+    void SayNumberChanged(TControl* field, const AnsiString& typed);
     /// False (with the field refused) when a number the schedule uses is outside its range.
     bool CheckScheduleNumbers();
     /// False (with the field refused) when a moving rule carries a count outside its range.

@@ -71,6 +71,7 @@ const FieldCaptions NumberFieldCaptions[] = {
     {"seDay1", "edChangeDate", "cboDay1"},             {"seDay2", "edChangeDate", "lblDayUnit1"},
     {"seDay_B1", "spChangeDate_B", "cboDay_B1"},       {"seDay_B2", "spChangeDate_B", "lblDayUnit_B1"},
     {"seDay_E1", "spChangeDate_E", "cboDay_E1"},       {"seDay_E2", "spChangeDate_E", "lblDayUnit_E1"},
+    {"edEveryHour", "lblHourEvery", "lblHoursOnce"},
 };
 
 AnsiString CaptionOf(const TComponent& form, const char* name)
@@ -376,8 +377,23 @@ bool TfrmBaseOpt::NormaliseNumber(TVxSpinEdit* field, const char* empty)
 void TfrmBaseOpt::LeaveNumberField(TObject* sender, const char* empty)
 {
     ExitFailed = false;
-    if (auto* field = dynamic_cast<TVxSpinEdit*>(sender); field && !NormaliseNumber(field, empty))
+    auto* field = dynamic_cast<TVxSpinEdit*>(sender);
+    if (!field)
+        return;
+    const AnsiString typed = Trim(field->Text());
+    if (!NormaliseNumber(field, empty)) {
         RefuseNumber(field);
+        return;
+    }
+    // A count typed as 0 (or no number at all) describes no cycle: it became the field's default,
+    // and the person is told. Nothing typed, or the same number written otherwise, says nothing.
+    if (!typed.empty() && WholeNumber(typed) != WholeNumber(field->Text()))
+        SayNumberChanged(field, typed);
+}
+
+void TfrmBaseOpt::SayNumberChanged(TControl* field, const AnsiString& typed)
+{
+    ShowMessageCode("I;000041;" + NumberFieldName(*this, field) + ";" + typed + ";" + field->Text());
 }
 
 void TfrmBaseOpt::meDayExit(TObject* sender)
@@ -398,9 +414,14 @@ void TfrmBaseOpt::sePeriodHourExit(TObject* sender)
 
 void TfrmBaseOpt::edEveryHourExit(TObject*)
 {
-    const double hours = StrToFloatDef(Trim(edEveryHour->Text()), 0);
-    if (!(hours > 0))
-        edEveryHour->SetText("1");
+    const AnsiString typed = Trim(edEveryHour->Text());
+    const double hours = StrToFloatDef(typed, 0);
+    if (hours > 0)
+        return;
+    edEveryHour->SetText("1");
+    // Nothing typed stands for one hour; a number that is no count of hours is named.
+    if (!typed.empty())
+        SayNumberChanged(edEveryHour, typed);
 }
 
 void TfrmBaseOpt::edEveryHourKeyPress(TObject*, char& key)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <tuple>
 
 namespace kvtr {
 
@@ -132,6 +133,11 @@ std::optional<RunMoment> AddMinutes(const RunMoment& moment, long long minutes)
 }
 
 // Whether the number-th run (from 1) at moment lies within the schedule's range.
+bool Before(const RunMoment& a, const RunMoment& b)
+{
+    return std::tie(a.Date, a.Hour, a.Minute) < std::tie(b.Date, b.Hour, b.Minute);
+}
+
 bool WithinRange(const ScheduleRange& range, const RunMoment& moment, int number)
 {
     switch (range.Kind) {
@@ -247,6 +253,12 @@ std::optional<RunMoment> FirstRun(const PeriodicSchedule& schedule, const RunMom
     if (schedule.Cycle.Kind == CycleKind::Hours && ReadDay(schedule.Range.Start)) {
         // An hourly job starts at once, unless the user asked for a later start day.
         first = schedule.Range.Start > now.Date ? RunMoment{schedule.Range.Start, schedule.Hour, schedule.Minute} : now;
+    }
+    // A moment of the cycle that has passed is not run: the first run is the first moment from
+    // now on, as the server will make it (a start day in the past does not queue the runs it missed).
+    for (int guard = 0; !first.Date.empty() && Before(first, now) && guard < 400000; ++guard) {
+        const auto day = ReadDay(first.Date);
+        first = day ? RunMoment{NextRunDate(schedule.Cycle, *day), first.Hour, first.Minute} : RunMoment{};
     }
     if (first.Date.empty() || !WithinRange(schedule.Range, first, 1))
         return std::nullopt;

@@ -61,9 +61,10 @@ struct PeriodicSchedule {
 /// the hours cycle and for a start that is not a date.
 std::string FirstRunDate(const std::string& start, const ScheduleCycle& cycle);
 
-/// The first run of the schedule when it is submitted at now: the first run day at the run time,
-/// or for the hours cycle now itself (the start day at the run time when the start lies after
-/// now's day). Nothing when the start is not a date or the range ends before the first run.
+/// The first run of the schedule when it is submitted at now: the first moment of the cycle at
+/// its run time that is not before now (moments of a start in the past are not run), or for the
+/// hours cycle now itself (the start day at the run time when the start lies after now's day).
+/// Nothing when the start is not a date or the range ends before the first run.
 std::optional<RunMoment> FirstRun(const PeriodicSchedule& schedule, const RunMoment& now);
 
 /// The run after previous, the number-th run (from 1) of the schedule; nothing once the range

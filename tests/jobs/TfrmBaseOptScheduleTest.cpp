@@ -93,9 +93,9 @@ protected:
         frm->Show();
         Application->ProcessMessages();
         frm->ed01->SetText("A-1");
-        frm->me09->SetText("2024/01/10");
-        frm->sp09->BeginEdit()->SetText("2024/01/01");
-        frm->sp09->FinalEdit()->SetText("2024/01/31");
+        frm->me09->SetText("2052/01/10");
+        frm->sp09->BeginEdit()->SetText("2052/01/01");
+        frm->sp09->FinalEdit()->SetText("2052/01/31");
     }
     /// Clicks btnPeriod as a person does: it goes down, or up again.
     void PressPeriod()
@@ -221,10 +221,10 @@ TEST_F(ScheduleTest, OnlyTheChosenCyclesSettingsShowAndAllInOnePlace)
 TEST_F(ScheduleTest, ScheduleThatEndsBeforeItsFirstRunSaysSo)
 {
     Host->Messages["E000040"] = "The schedule ends before its first run";
-    Periodic("2024/05/01");
+    Periodic("2052/05/01");
     frm->rdoEveryWeek->ButtonClicked();
-    frm->cboDayofWeek->SetItemIndex(5); // Friday: the first run would be 2024/05/03
-    frm->meEndDate->SetText("2024/05/02");
+    frm->cboDayofWeek->SetItemIndex(5); // Friday: the first run would be 2052/05/03
+    frm->meEndDate->SetText("2052/05/02");
     EXPECT_FALSE(Submit());
     EXPECT_EQ(Shown(), (std::vector<std::string>{"The schedule ends before its first run"}));
 }
@@ -246,41 +246,41 @@ TEST_F(ScheduleTest, EachCycleSendsItsArraysAndItsFirstRun)
         };
     };
     const Case cases[] = {
-        {"every 3 days", "2024/05/01",
+        {"every 3 days", "2052/05/01",
          [](TfrmKvtDates& f) {
              f.rdoEveryday->ButtonClicked();
              f.meDay->SetText("3");
          },
-         VarArrayOf({Variant(0), Variant("3")}), "20240501"},
-        {"every week on Friday", "2024/05/01", week("1", 5), VarArrayOf({Variant(1), Texts({Variant("1"), Variant(5)})}),
-         "20240503"},
-        {"every week on Monday", "2024/05/01", week("1", 1), VarArrayOf({Variant(1), Texts({Variant("1"), Variant(1)})}),
-         "20240506"},
-        {"every two weeks on Friday", "2024/05/01", week("2", 5),
-         VarArrayOf({Variant(1), Texts({Variant("2"), Variant(5)})}), "20240510"},
-        {"every month on day 31", "2024/06/20",
+         VarArrayOf({Variant(0), Variant("3")}), "20520501"},
+        {"every week on Friday", "2052/05/01", week("1", 5), VarArrayOf({Variant(1), Texts({Variant("1"), Variant(5)})}),
+         "20520503"},
+        {"every week on Monday", "2052/05/01", week("1", 1), VarArrayOf({Variant(1), Texts({Variant("1"), Variant(1)})}),
+         "20520506"},
+        {"every two weeks on Friday", "2052/05/01", week("2", 5),
+         VarArrayOf({Variant(1), Texts({Variant("2"), Variant(5)})}), "20520510"},
+        {"every month on day 31", "2052/06/20",
          [](TfrmKvtDates& f) {
              f.rdoEveryMonth->ButtonClicked();
              f.rdomonth_1->ButtonClicked();
              f.meMonth_D->SetText("31");
          },
-         VarArrayOf({Variant(2), Texts({Variant(0), Variant("1"), Variant("31")})}), "20240630"},
-        {"every month on the last Friday", "2024/05/20",
+         VarArrayOf({Variant(2), Texts({Variant(0), Variant("1"), Variant("31")})}), "20520630"},
+        {"every month on the last Friday", "2052/05/20",
          [](TfrmKvtDates& f) {
              f.rdoEveryMonth->ButtonClicked();
              f.rdomonth_2->ButtonClicked();
              f.cbo1Month_M2->SelectByUser(4);
              f.cbo2Month_M2->SelectByUser(5);
          },
-         VarArrayOf({Variant(2), Texts({Variant(1), Variant("1"), Variant(4), Variant(5)})}), "20240531"},
-        {"every month on the first Monday", "2024/05/20",
+         VarArrayOf({Variant(2), Texts({Variant(1), Variant("1"), Variant(4), Variant(5)})}), "20520531"},
+        {"every month on the first Monday", "2052/05/20",
          [](TfrmKvtDates& f) {
              f.rdoEveryMonth->ButtonClicked();
              f.rdomonth_2->ButtonClicked();
              f.cbo1Month_M2->SelectByUser(0);
              f.cbo2Month_M2->SelectByUser(1);
          },
-         VarArrayOf({Variant(2), Texts({Variant(1), Variant("1"), Variant(0), Variant(1)})}), "20240603"},
+         VarArrayOf({Variant(2), Texts({Variant(1), Variant("1"), Variant(0), Variant(1)})}), "20520603"},
     };
     for (const auto& c : cases) {
         Periodic(c.start);
@@ -303,14 +303,14 @@ TEST_F(ScheduleTest, EachRangeKindSendsItsRangeArray)
     struct Case { const char* what; std::function<void(TfrmKvtDates&)> choose; Variant range; };
     const Case cases[] = {
         {"no end", [](TfrmKvtDates& f) { f.rbCycleRang_1->ButtonClicked(); },
-         VarArrayOf({Variant("20240501"), Variant(0)})},
+         VarArrayOf({Variant("20520501"), Variant(0)})},
         {"after four runs", [](TfrmKvtDates& f) { f.meCycleRang_2->SetText("4"); },
-         VarArrayOf({Variant("20240501"), Variant(1), Variant("4")})},
-        {"end date", [](TfrmKvtDates& f) { f.meEndDate->SetText("2024/12/31"); },
-         VarArrayOf({Variant("20240501"), Variant(2), Variant("20241231")})},
+         VarArrayOf({Variant("20520501"), Variant(1), Variant("4")})},
+        {"end date", [](TfrmKvtDates& f) { f.meEndDate->SetText("2052/12/31"); },
+         VarArrayOf({Variant("20520501"), Variant(2), Variant("20521231")})},
     };
     for (const auto& c : cases) {
-        Periodic("2024/05/01");
+        Periodic("2052/05/01");
         c.choose(*frm);
         ASSERT_TRUE(Submit()) << c.what << ": " << testing::PrintToString(Shown());
         EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(c.range)) << c.what;
@@ -339,17 +339,30 @@ TEST_F(ScheduleTest, HourlyCycleRunsFromTheMomentOfPackingAndNeverSendsAGarbageC
     EXPECT_EQ(Shown().size(), 1u);
 }
 
-TEST_F(ScheduleTest, CountsAreNormalisedWhenLeft)
+TEST_F(ScheduleTest, CountsAreNormalisedWhenLeftAndAChangedNumberIsNamed)
 {
+    Host->Messages["I000041"] = "%s cannot be %s; it was changed to %s";
     PressPeriod();
-    struct Case { TWinControl* field; const char* typed; const char* expect; };
+    struct Case { TWinControl* field; const char* typed; const char* expect; const char* told; };
     const Case cases[] = {
-        {frm->meDay, "0", "1"},         {frm->meDay, "", "1"},          {frm->meDay, "abc", "1"},
-        {frm->meDay, " 07", "7"},       {frm->meWeek, "0", "1"},        {frm->meCycleRang_2, "x", "1"},
-        {frm->meMonth_D, "31", "31"},   {frm->meMonth_D, "0", "1"},     {frm->meMonth_D, "20", "20"},
-        {frm->sePeriodHour, "x", "0"},  {frm->sePeriodMin, "", "0"},    {frm->sePeriodHour, "7", "7"},
-        {frm->edEveryHour, ".", "1"},   {frm->edEveryHour, "1.2.3", "1"}, {frm->edEveryHour, "0", "1"},
-        {frm->edEveryHour, "1.5", "1.5"},
+        {frm->meDay, "0", "1", "每 N 天 cannot be 0; it was changed to 1"},
+        {frm->meDay, "", "1", nullptr},
+        {frm->meDay, "abc", "1", "每 N 天 cannot be abc; it was changed to 1"},
+        {frm->meDay, " 07", "7", nullptr},
+        {frm->meWeek, "0", "1", "重复于每 N 周的 cannot be 0; it was changed to 1"},
+        {frm->meCycleRang_2, "x", "1", "在反复 N 次后退出 cannot be x; it was changed to 1"},
+        {frm->meMonth_D, "31", "31", nullptr},
+        {frm->meMonth_D, "0", "1", "每月 N 日 cannot be 0; it was changed to 1"},
+        {frm->meMonth_D, "20", "20", nullptr},
+        {frm->sePeriodHour, "x", "0", "运行时间 N 时 cannot be x; it was changed to 0"},
+        {frm->sePeriodMin, "", "0", nullptr},
+        {frm->sePeriodHour, "7", "7", nullptr},
+        {frm->sePeriodHour, "0", "0", nullptr},
+        {frm->edEveryHour, ".", "1", "每隔 N 小时处理一次数据 cannot be .; it was changed to 1"},
+        {frm->edEveryHour, "1.2.3", "1", "每隔 N 小时处理一次数据 cannot be 1.2.3; it was changed to 1"},
+        {frm->edEveryHour, "0", "1", "每隔 N 小时处理一次数据 cannot be 0; it was changed to 1"},
+        {frm->edEveryHour, "", "1", nullptr},
+        {frm->edEveryHour, "1.5", "1.5", nullptr},
     };
     frm->rbEveryHour->ButtonClicked();
     for (const auto& c : cases) {
@@ -361,8 +374,11 @@ TEST_F(ScheduleTest, CountsAreNormalisedWhenLeft)
             frm->rdoEveryday->ButtonClicked();
         if (c.field == frm->meWeek)
             frm->rdoEveryWeek->ButtonClicked();
+        Dialogs->Clear();
         Enter(c.field, c.typed, c.field == frm->sePeriodMin ? frm->sePeriodHour : frm->sePeriodMin);
         EXPECT_EQ(c.field->Text(), c.expect) << c.field->Name() << " left with '" << c.typed << "'";
+        EXPECT_EQ(Shown(), c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{})
+            << c.field->Name() << " left with '" << c.typed << "'";
     }
 }
 
@@ -403,7 +419,7 @@ TEST_F(ScheduleTest, NumbersAFieldCannotHoldAreRefusedByNameAndNeverSentChanged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Periodic("2024/05/01");
+        Periodic("2052/05/01");
         c.choose(*frm);
         TVxSpinEdit* field = frm->*c.field;
         Dialogs->Clear();
@@ -428,13 +444,13 @@ TEST_F(ScheduleTest, NumbersAFieldCannotHoldAreRefusedByNameAndNeverSentChanged)
 
 TEST_F(ScheduleTest, FieldsTheScheduleDoesNotUseAreLeftAsTheyAreAtOk)
 {
-    Periodic("2024/05/01");
+    Periodic("2052/05/01");
     frm->rdoEveryday->ButtonClicked();
     frm->meWeek->SetText("999999999");
     frm->meCycleRang_2->SetText("");
     ASSERT_TRUE(frm->rbCycleRang_1->Checked());
     ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
-    EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(VarArrayOf({Variant("20240501"), Variant(0)})))
+    EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(VarArrayOf({Variant("20520501"), Variant(0)})))
         << "a blank run count does not choose the range that ends after it";
     EXPECT_TRUE(frm->rbCycleRang_1->Checked());
     EXPECT_EQ(frm->meWeek->Text(), "999999999");
@@ -467,14 +483,8 @@ TEST_F(ScheduleTest, RuleThatMovesTheFirstRunsDateOutOfTheCalendarStopsTheJob)
              Enter(f.seDay_E1, "3", f.seDay_E2);
          },
          &TfrmKvtDates::spChangeDate_E, "Period must be from 1753/01/01 to 9999/12/31"},
-        {"one month before 1753/01/10", "1753/01/10",
-         [this](TfrmKvtDates& f) {
-             f.cbocondition->SelectByUser(0);
-             f.edChangeDate->Toggle();
-             Enter(f.seDay1, "-1", f.cboDay1);
-             f.cboDay1->SelectByUser(1);
-         },
-         &TfrmKvtDates::edChangeDate, "Run day must be from 1753/01/01 to 9999/12/31"},
+        // The first run is never before today, so no rule (at most 99 months back) reaches
+        // before 1753 from it.
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,7 +500,7 @@ TEST_F(ScheduleTest, RuleThatMovesTheFirstRunsDateOutOfTheCalendarStopsTheJob)
         // With the rule switched off the job goes with the dates as entered.
         (frm->*c.moves)->Toggle();
         ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
-        EXPECT_EQ(Sent()[2][2].ToString(), "20240110");
+        EXPECT_EQ(Sent()[2][2].ToString(), "20520110");
         EXPECT_FALSE(Sent()[2][3][2].ToString().empty());
     }
 }
@@ -508,9 +518,9 @@ TEST_F(ScheduleTest, HourCountTakesOnlyDigitsAndOnePointAfterADigit)
 
 TEST_F(ScheduleTest, EndDateBeforeStartIsRefusedWhenLeftAndAtOk)
 {
-    Periodic("2024/05/10");
+    Periodic("2052/05/10");
     frm->meEndDate->SetFocus();
-    frm->meEndDate->SetText("2024/05/01");
+    frm->meEndDate->SetText("2052/05/01");
     EXPECT_TRUE(frm->rbCycleRang_3->Checked()) << "typing an end date chooses it";
     frm->meStartDate->SetFocus();
     EXPECT_TRUE(frm->ExitFailed);
@@ -522,21 +532,21 @@ TEST_F(ScheduleTest, EndDateBeforeStartIsRefusedWhenLeftAndAtOk)
     EXPECT_EQ(Shown(), (std::vector<std::string>{"退出日期 is before 开始日期"}));
 
     // The start moved past the end after the end was left: OK still refuses.
-    frm->meEndDate->SetText("2024/05/20");
+    frm->meEndDate->SetText("2052/05/20");
     frm->meStartDate->SetFocus();
-    frm->meStartDate->SetText("2024/06/01");
+    frm->meStartDate->SetText("2052/06/01");
     Dialogs->Clear();
     EXPECT_FALSE(Submit());
     EXPECT_EQ(Shown(), (std::vector<std::string>{"退出日期 is before 开始日期"}));
-    frm->meEndDate->SetText("2024/06/01");
+    frm->meEndDate->SetText("2052/06/01");
     EXPECT_TRUE(Submit()) << "an end on the start day is a range of one day";
 }
 
 TEST_F(ScheduleTest, ABadEndDateIsLeftForAnotherEndWithoutAWord)
 {
-    Periodic("2024/05/10");
+    Periodic("2052/05/10");
     frm->meEndDate->SetFocus();
-    frm->meEndDate->SetText("2024/05/01");
+    frm->meEndDate->SetText("2052/05/01");
     Dialogs->Clear();
     // A person clicks "no end date": the focus moves to it, then it is chosen.
     frm->rbCycleRang_1->SetFocus();
@@ -549,7 +559,7 @@ TEST_F(ScheduleTest, ABadEndDateIsLeftForAnotherEndWithoutAWord)
 
 TEST_F(ScheduleTest, UnreadableStartDateBlocksOkWithTheDateMessage)
 {
-    Periodic("2024/02/30");
+    Periodic("2052/02/30");
     Dialogs->Clear();
     EXPECT_FALSE(Submit());
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Bad date"}));
@@ -562,7 +572,7 @@ TEST_F(ScheduleTest, UnreadableStartDateBlocksOkWithTheDateMessage)
 
 TEST_F(ScheduleTest, DateConditionsGetRulesThatTravelWithTheJob)
 {
-    Periodic("2024/05/01");
+    Periodic("2052/05/01");
     EXPECT_TRUE(frm->gbDynamicFields->Enabled());
     ASSERT_EQ(frm->cbocondition->Items()->Count(), 2);
     EXPECT_EQ(frm->cbocondition->Items()->Get(0), "Run day");
@@ -574,14 +584,14 @@ TEST_F(ScheduleTest, DateConditionsGetRulesThatTravelWithTheJob)
     for (int submission = 1; submission <= 2; ++submission) {
         ASSERT_TRUE(Submit());
         EXPECT_EQ(Sent()[4], ServerText::RequestToServerText(rules)) << "submission " << submission;
-        EXPECT_EQ(Sent()[2][2], Variant(u"20240110")) << "a rule that does not move leaves the value";
+        EXPECT_EQ(Sent()[2][2], Variant(u"20520110")) << "a rule that does not move leaves the value";
     }
 }
 
 TEST_F(ScheduleTest, FirstRunRewritesSingleAndRangeDatesByTheirRules)
 {
-    // Every month on day 1 from 2025-01-20: the first run is 2025-02-01.
-    Periodic("2025/01/20");
+    // Every month on day 1 from 2053-01-20: the first run is 2053-02-01.
+    Periodic("2053/01/20");
     frm->rdoEveryMonth->ButtonClicked();
     frm->meMonth_D->SetText("1");
     // me09: the last day of the previous month.
@@ -613,16 +623,16 @@ TEST_F(ScheduleTest, FirstRunRewritesSingleAndRangeDatesByTheirRules)
     ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
     const Variant& values = Sent()[2];
     EXPECT_EQ(values[1], Variant(u"A-1"));
-    EXPECT_EQ(values[2], Variant(u"20250131"));
+    EXPECT_EQ(values[2], Variant(u"20530131"));
     ASSERT_TRUE(values[3].IsArray());
-    EXPECT_EQ(values[3][1], Variant(u"20250126"));
-    EXPECT_EQ(values[3][2], Variant(u"20250204"));
+    EXPECT_EQ(values[3][1], Variant(u"20530126"));
+    EXPECT_EQ(values[3][2], Variant(u"20530204"));
     EXPECT_EQ(NthField(Sent()[4][1].ToString(), S, 3), "Y");
 }
 
 TEST_F(ScheduleTest, ComingRunsShowTheMovingDatesOfEachRun)
 {
-    Periodic("2025/01/20");
+    Periodic("2053/01/20");
     frm->rdoEveryMonth->ButtonClicked();
     frm->rdomonth_2->ButtonClicked();
     frm->cbo1Month_M2->SelectByUser(4);
@@ -634,11 +644,11 @@ TEST_F(ScheduleTest, ComingRunsShowTheMovingDatesOfEachRun)
     frm->cboDay2->SelectByUser(1);
     Enter(frm->seDay1, "-1", frm->cboDay1);
     const std::vector<AnsiString> expect = {
-        "2025-01-31 08:05 — Run day = 2024-12-01",
-        "2025-02-28 08:05 — Run day = 2025-01-01",
-        "2025-03-28 08:05 — Run day = 2025-02-01",
-        "2025-04-25 08:05 — Run day = 2025-03-01",
-        "2025-05-30 08:05 — Run day = 2025-04-01",
+        "2053-01-31 08:05 — Run day = 2052-12-01",
+        "2053-02-28 08:05 — Run day = 2053-01-01",
+        "2053-03-28 08:05 — Run day = 2053-02-01",
+        "2053-04-25 08:05 — Run day = 2053-03-01",
+        "2053-05-30 08:05 — Run day = 2053-04-01",
     };
     std::vector<AnsiString> shown;
     for (int i = 0; i < frm->memComingRuns->Lines()->Count(); ++i)
@@ -651,23 +661,23 @@ TEST_F(ScheduleTest, ComingRunsShowTheMovingDatesOfEachRun)
 
 TEST_F(ScheduleMonthDayYearTest, EndDateIsComparedAsADateNotAsItsText)
 {
-    Periodic("12/31/2024");
+    Periodic("12/31/2052");
     frm->meEndDate->SetFocus();
-    frm->meEndDate->SetText("01/05/2025");
+    frm->meEndDate->SetText("01/05/2053");
     frm->meStartDate->SetFocus();
     EXPECT_FALSE(frm->ExitFailed);
     EXPECT_TRUE(Shown().empty()) << testing::PrintToString(Shown());
     ASSERT_TRUE(Submit()) << testing::PrintToString(Shown());
-    EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(VarArrayOf({Variant("20241231"), Variant(2), Variant("20250105")})));
+    EXPECT_EQ(Sent()[3][3], ServerText::RequestToServerText(VarArrayOf({Variant("20521231"), Variant(2), Variant("20530105")})));
 }
 
 TEST_F(ScheduleTest, PageChangeShowsTheFirstRunAsTheSetTime)
 {
-    Periodic("2024/05/20");
+    Periodic("2052/05/20");
     frm->rdoEveryMonth->ButtonClicked();
     frm->meMonth_D->SetText("15");
     frm->pgOption->TabClicked(1);
-    EXPECT_EQ(frm->edDate->Text(), "2024/06/15");
+    EXPECT_EQ(frm->edDate->Text(), "2052/06/15");
     EXPECT_EQ(frm->edHour->Text(), "8");
     EXPECT_EQ(frm->edMin->Text(), "5");
 
@@ -683,7 +693,7 @@ TEST_F(ScheduleTest, AnyTextInTheScheduleFieldsIsReadOrRefusedNeverSentAsGarbage
 {
     const char* const texts[] = {"", " ", "-", "+", ".", "1.2.3", "99999999999", "-2147483649", "1e9", "0x10",
                                  "\xa1\xa1", "12abc", "-0"};
-    Periodic("2024/05/01");
+    Periodic("2052/05/01");
     frm->rbCycleRang_2->ButtonClicked();
     frm->cbocondition->SelectByUser(0);
     frm->edChangeDate->Toggle();
@@ -701,7 +711,7 @@ TEST_F(ScheduleTest, AnyTextInTheScheduleFieldsIsReadOrRefusedNeverSentAsGarbage
                     continue;
                 const std::string where = field->Name() + " = '" + text + "'";
                 const PeriodicSchedule schedule = ScheduleFromArray(VariantToCodePage(Sent()[3], 936));
-                EXPECT_TRUE(FirstRun(schedule, {"20240501", 0, 0})) << where;
+                EXPECT_TRUE(FirstRun(schedule, {"20520501", 0, 0})) << where;
                 const Variant& cycleArray = Sent()[3][2];
                 if (cycleArray[0].ToInt() == 3) {
                     EXPECT_GT(cycleArray[1].ToDouble(), 0) << where;

@@ -34,6 +34,8 @@ std::vector<std::string> Dates(const std::vector<RunMoment>& runs)
 }
 
 const RunMoment Noon20240101{"20240101", 12, 0};
+// Before the run time (08:05) of the first day: that day's run is still to come.
+const RunMoment Morning20240101{"20240101", 8, 0};
 
 } // namespace
 
@@ -120,11 +122,35 @@ TEST(PeriodicScheduleTest, RangeEndsAfterRunsOrOnTheEndDateInclusive)
         {"end date that is no date", Days(1), "20240101", {"", RangeKind::EndDate, 1, "2024"}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Dates(ComingRuns(Schedule(c.cycle, c.start, c.range), Noon20240101, 5)), c.expect) << c.what;
+        EXPECT_EQ(Dates(ComingRuns(Schedule(c.cycle, c.start, c.range), Morning20240101, 5)), c.expect) << c.what;
 
     const auto hourly = Schedule(Hours(8), "20240101", {"", RangeKind::EndDate, 1, "20240102"});
     EXPECT_EQ(ComingRuns(hourly, Noon20240101, 9).back(), (RunMoment{"20240102", 20, 0}))
         << "hourly runs go on until the end day is over";
+}
+
+TEST(PeriodicScheduleTest, TheFirstRunIsTheFirstMomentFromNowOnAsTheServerMakesIt)
+{
+    // A moment already past is never a run: a job submitted in the afternoon with a morning run
+    // time starts the next day, and a start day in the past does not queue the runs it missed.
+    struct Case { const char* what; ScheduleCycle cycle; const char* start; ScheduleRange range; std::vector<std::string> expect; };
+    const Case cases[] = {
+        {"today's run time has passed", Days(1), "20240101", {}, {"20240102", "20240103"}},
+        {"a start a month ago", Days(1), "20231201", {}, {"20240102", "20240103"}},
+        {"every ten days keeps its step from the start", Days(10), "20231215", {}, {"20240104", "20240114"}},
+        {"weekly on today's weekday", Weeks(1, Mon), "20231201", {}, {"20240108", "20240115"}},
+        {"monthly on a day still to come", MonthDay(1, 15), "20230301", {}, {"20240115", "20240215"}},
+        {"three runs count from the first real one", Days(1), "20231201", {"", RangeKind::AfterRuns, 3, ""},
+         {"20240102", "20240103", "20240104"}},
+        {"an end day already past", Days(1), "20231201", {"", RangeKind::EndDate, 1, "20231231"}, {}},
+    };
+    for (const auto& c : cases) {
+        // Two runs show the step; a range that ends is asked for more runs than it holds.
+        const int count = c.range.Kind == RangeKind::NoEnd ? 2 : 5;
+        EXPECT_EQ(Dates(ComingRuns(Schedule(c.cycle, c.start, c.range), Noon20240101, count)), c.expect) << c.what;
+    }
+    EXPECT_EQ(FirstRun(Schedule(Days(1), "20240101"), Morning20240101), (RunMoment{"20240101", 8, 5}))
+        << "a run time still to come today is today's";
 }
 
 TEST(PeriodicScheduleTest, RuleDateMovesTheRunDayAsTheDateRulesDo)
