@@ -3,16 +3,63 @@
 // five largest bought components.
 
 #include "generator/CostReport.h"
+#include "generator/ReportPages.h"
 
+#include <QColor>
 #include <QImage>
+#include <QLineF>
+#include <QRectF>
 #include <QSize>
 
 #include <functional>
+#include <vector>
+
+class QPainter;
 
 namespace kvtr::generator {
 
-/// Draws the chart offscreen with Qt Charts. Needs a QApplication in the process.
-/// Drawn on the application's thread; a caller on another thread waits for it there.
+/// A text of a chart and the box it is drawn in: as wide and as high as the text in its font.
+struct ChartText {
+    QString Text;
+    QRectF Rect;
+    ReportFont Font = ReportFont::Table;
+};
+
+/// A piece of the pie, in degrees counter-clockwise from three o'clock (as QPainterPath::arcTo).
+struct ChartSlice {
+    qreal StartAngle = 0;
+    qreal SpanAngle = 0;
+    QColor Color;
+};
+
+/// Where everything of a main item's chart goes on a page. On the left the cost split: a pie
+/// with a key beside it, each part named with its amount and share. On the right the largest
+/// components as bars, largest first: the code before the bar, the amount after its end. Every
+/// text gets the room it needs; the pie and the bars shrink to leave it.
+struct ChartLayout {
+    QRectF Area;
+    ChartText SplitTitle, ComponentTitle;
+    QRectF Pie;                        ///< empty when the main item costs nothing
+    std::vector<ChartSlice> Slices;
+    std::vector<QRectF> Keys;          ///< the colour of each slice, beside its label
+    std::vector<ChartText> SplitLabels;
+    std::vector<ChartText> Codes;
+    std::vector<QRectF> Bars;
+    std::vector<ChartText> Values;
+    QLineF Axis;                       ///< where the bars start
+
+    /// Every text of the chart.
+    std::vector<ChartText> Texts() const;
+};
+
+/// Lays the chart of a main item out in area (page units).
+ChartLayout LayOutCostChart(const MainItemSection& section, demodb::Language language, const QRectF& area);
+
+/// Draws the chart as lines, shapes and text, so it is as sharp as the page it is on.
+void PaintCostChart(QPainter& painter, const ChartLayout& chart);
+
+/// Draws the chart as a picture for the web page, offscreen with Qt Charts. Needs a QApplication
+/// in the process. Drawn on the application's thread; a caller on another thread waits for it there.
 QImage RenderCostChart(const MainItemSection& section, demodb::Language language, QSize size = QSize(900, 300));
 
 /// Runs work on the application's thread: at once when called there (or without an application),

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 
+#include <functional>
+
 namespace kvtr::generator {
 namespace {
 
@@ -94,6 +96,28 @@ QString SectionHtml(const MainItemSection& section, int index, bool newPage, dem
     return html + "</div>\n";
 }
 
+// imageSource gives the src of a main item's chart by its index.
+QString ReportBodyHtml(const CostReport& report, const std::function<QString(int)>& imageSource)
+{
+    const auto lang = report.Language;
+    QString html = "<h1>" + Escaped(report.Company) + "</h1>\n<h2>" + Escaped(report.Title()) + "</h2>\n";
+    html += "<p>" + Escaped(Text(ReportText::PrintDate, lang)) + ": " + Escaped(report.PrintDate);
+    if (!report.JobId.isEmpty())
+        html += " &nbsp; " + Escaped(Text(ReportText::Job, lang)) + ": " + Escaped(report.JobId);
+    html += "</p>\n" + ConditionsHtml(report);
+    if (!report.Failures.empty())
+        html += FailuresHtml(report);
+    if (report.Sections.empty() && report.Failures.empty())
+        html += "<p class=\"empty\">" + Escaped(Text(ReportText::NoItems, lang)) + "</p>\n";
+    for (int i = 0; i < static_cast<int>(report.Sections.size()); ++i)
+        html += SectionHtml(report.Sections[i], i, report.PagePerItem && i > 0, lang, imageSource);
+    if (!report.Footer.IsEmpty())
+        html += NoteHtml(report.Footer, ReportText::Footer, lang);
+    if (!report.SignIn.IsEmpty())
+        html += NoteHtml(report.SignIn, ReportText::SignIn, lang);
+    return html;
+}
+
 } // namespace
 
 QString AmountText(double value)
@@ -114,28 +138,6 @@ QString QuantityText(double value)
     return text;
 }
 
-QString ReportBodyHtml(const CostReport& report, const std::function<QString(int)>& imageSource, NotesInBody notes)
-{
-    const auto lang = report.Language;
-    QString html = "<h1>" + Escaped(report.Company) + "</h1>\n<h2>" + Escaped(report.Title()) + "</h2>\n";
-    html += "<p>" + Escaped(Text(ReportText::PrintDate, lang)) + ": " + Escaped(report.PrintDate);
-    if (!report.JobId.isEmpty())
-        html += " &nbsp; " + Escaped(Text(ReportText::Job, lang)) + ": " + Escaped(report.JobId);
-    html += "</p>\n" + ConditionsHtml(report);
-    if (!report.Failures.empty())
-        html += FailuresHtml(report);
-    if (report.Sections.empty() && report.Failures.empty())
-        html += "<p class=\"empty\">" + Escaped(Text(ReportText::NoItems, lang)) + "</p>\n";
-    for (int i = 0; i < static_cast<int>(report.Sections.size()); ++i)
-        html += SectionHtml(report.Sections[i], i, report.PagePerItem && i > 0, lang, imageSource);
-    const bool all = notes == NotesInBody::All;
-    if (!report.Footer.IsEmpty() && (all || !report.Footer.EveryPage))
-        html += NoteHtml(report.Footer, ReportText::Footer, lang);
-    if (!report.SignIn.IsEmpty() && (all || !report.SignIn.EveryPage))
-        html += NoteHtml(report.SignIn, ReportText::SignIn, lang);
-    return html;
-}
-
 QByteArray WriteReportHtml(const CostReport& report, const std::vector<QImage>& charts)
 {
     const auto dataUri = [&](int index) {
@@ -147,11 +149,12 @@ QByteArray WriteReportHtml(const CostReport& report, const std::vector<QImage>& 
         charts[index].save(&buffer, "PNG");
         return QString("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
     };
+    // Column titles break only between words (at spaces): a column is as wide as its title's longest word.
     QString page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>\n<meta name=\"generator\" content=\""
         + QString(GeneratorVersion) + "\"/>\n<title>" + Escaped(report.Title()) + " "
         + Escaped(report.JobId) + "</title>\n<style>body{font-family:sans-serif} table.lines{border-collapse:collapse}"
-        " th{background:#eef} .note{margin-top:1em} .failed{color:#a00} table.failed{border-collapse:collapse}</style>\n</head><body>\n";
-    page += ReportBodyHtml(report, dataUri, NotesInBody::All);
+        " th{background:#eef;word-break:keep-all} .note{margin-top:1em} .failed{color:#a00} table.failed{border-collapse:collapse}</style>\n</head><body>\n";
+    page += ReportBodyHtml(report, dataUri);
     page += "</body></html>\n";
     return page.toUtf8();
 }

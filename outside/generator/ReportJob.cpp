@@ -4,6 +4,7 @@
 #include "generator/GeneratorSettings.h"
 #include "generator/ReportCsv.h"
 #include "generator/ReportHtml.h"
+#include "generator/ReportPages.h"
 #include "generator/ReportPdf.h"
 #include "demodb/ReportPublish.h"
 
@@ -50,10 +51,10 @@ void WriteWhole(const std::string& path, const QByteArray& bytes)
         throw ECostError("the report file " + path + " cannot be written: " + file.errorString().toStdString());
 }
 
-void WritePdf(const CostReport& report, const std::vector<QImage>& charts, const std::string& path)
+void WritePdf(const CostReport& report, const std::string& path)
 {
     const std::string temporary = path + ".part";
-    WriteReportPdf(report, charts, QString::fromStdString(temporary));
+    WriteReportPdf(report, QString::fromStdString(temporary));
     std::error_code error;
     fs::rename(temporary, path, error);
     if (error) {
@@ -128,7 +129,7 @@ std::string CopyTo(const std::string& source, const std::string& folder, const s
     return {};
 }
 
-std::string PrintReport(const CostReport& report, const std::vector<QImage>& charts, const std::string& printerName)
+std::string PrintReport(const CostReport& report, const std::string& printerName)
 {
     if (printerName.empty())
         return "direct print was asked for, but no printer is configured (Printer= in [Report Output] of QuorvelS.ini)";
@@ -137,8 +138,10 @@ std::string PrintReport(const CostReport& report, const std::vector<QImage>& cha
         return "direct print was asked for, but the printer \"" + printerName + "\" is not known on this computer";
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(report.Title() + " " + report.JobId);
+    // The paper and margins of the PDF, so that the printed pages are the PDF's pages.
+    printer.setPageLayout(ReportPageLayout());
     try {
-        PaintReport(report, charts, printer);
+        PaintReport(report, printer);
     } catch (const ECostError& e) {
         return std::string("direct print to \"") + printerName + "\" failed: " + e.what();
     }
@@ -153,7 +156,7 @@ std::string JoinWarnings(const std::string& a, const std::string& b)
 }
 
 std::string HonourOutputFlags(int flags, const OutputSettings& settings, const std::string& folder, const std::string& jobName,
-                              const CostReport& report, const std::vector<QImage>& charts)
+                              const CostReport& report)
 {
     std::string warning;
     if (!settings.Folder.empty()) {
@@ -168,7 +171,7 @@ std::string HonourOutputFlags(int flags, const OutputSettings& settings, const s
             warning = JoinWarnings(warning, CopyTo(folder + "/report.html", settings.Folder, "KVTR58_" + jobName + ".html"));
     }
     if (flags & DirectPrint)
-        warning = JoinWarnings(warning, PrintReport(report, charts, settings.Printer));
+        warning = JoinWarnings(warning, PrintReport(report, settings.Printer));
     return warning;
 }
 
@@ -284,7 +287,7 @@ JobOutcome MakeReportFiles(const JobParameters& parameters, const std::string& f
     WriteWhole(folder + "/report.html", WriteReportHtml(report, charts));
     WriteWhole(folder + "/report.csv", WriteReportCsv(report));
     // Text layout and printing use the application's timers: they run on its thread.
-    RunOnGuiThread([&] { WritePdf(report, charts, folder + "/report.pdf"); });
+    RunOnGuiThread([&] { WritePdf(report, folder + "/report.pdf"); });
     JobOutcome outcome{folder, report.RowCount(), static_cast<int>(report.Sections.size()), {}};
     WriteWhole(folder + "/report.txt", report.SummaryText());
     // Main items left out of a partial report are named with the outcome too, so that the run's
@@ -294,7 +297,7 @@ JobOutcome MakeReportFiles(const JobParameters& parameters, const std::string& f
 
     const int flags = OutputFlagsOf(db, parameters.JobId);
     const auto settings = ReadOutputSettings(installation);
-    RunOnGuiThread([&] { outcome.Warning = HonourOutputFlags(flags, settings, folder, jobName, report, charts); });
+    RunOnGuiThread([&] { outcome.Warning = JoinWarnings(outcome.Warning, HonourOutputFlags(flags, settings, folder, jobName, report)); });
     return outcome;
 }
 

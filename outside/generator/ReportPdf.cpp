@@ -1,99 +1,142 @@
 #include "generator/ReportPdf.h"
 
-#include "generator/ReportHtml.h"
+#include "generator/CostChart.h"
+#include "generator/ReportPages.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextDocument>
-#include <QUrl>
+
+#include <algorithm>
 
 namespace kvtr::generator {
 namespace {
 
-constexpr int Resolution = 96;
+using Kind = PageBlock::Kind;
 
-QString EveryPageNotesHtml(const CostReport& report)
+const QColor TitleShade(0xee, 0xee, 0xff);
+const QColor FailedColour(0xaa, 0x00, 0x00);
+constexpr int DrawFlags = Qt::AlignTop | Qt::TextDontClip;
+
+// The cells of a table's row, each in its column, framed.
+void PaintCells(QPainter& painter, const PageBlock& block, const std::vector<qreal>& widths, bool shaded, bool mainItemTable)
 {
-    QString html;
-    const std::pair<const NoteBlock*, ReportText> blocks[] = {{&report.Footer, ReportText::Footer}, {&report.SignIn, ReportText::SignIn}};
-    for (const auto& [block, title] : blocks) {
-        if (block->IsEmpty() || !block->EveryPage)
-            continue;
-        html += "<p><b>" + Text(title, report.Language).toHtmlEscaped() + "</b> " + block->Number.toHtmlEscaped();
-        for (const QString& line : block->Lines)
-            html += "<br/>" + line.toHtmlEscaped();
-        html += "</p>";
+    qreal x = block.Rect.left();
+    painter.setFont(FontOf(BlockFont(block.What)));
+    for (int c = 0; c < block.Texts.size() && c < static_cast<int>(widths.size()); ++c) {
+        const QRectF cell(x, block.Rect.top(), widths[static_cast<std::size_t>(c)], block.Rect.height());
+        if (shaded)
+            painter.fillRect(cell, TitleShade);
+        painter.setPen(QPen(Qt::gray, 0.5));
+        painter.drawRect(cell);
+        painter.setPen(Qt::black);
+        // Titles are centred; the cells of a main item's table line up as their column says.
+        const Qt::Alignment align = shaded ? Qt::AlignHCenter : mainItemTable ? ColumnAlignment(c) : Qt::AlignLeft;
+        painter.drawText(cell.adjusted(CellPadding, CellPaddingV, -CellPadding, -CellPaddingV), DrawFlags | align, block.Texts[c]);
+        x += cell.width();
     }
-    return html;
 }
 
-void SetUp(QTextDocument& document, qreal width)
+void PaintCondition(QPainter& painter, const PageBlock& block, qreal captionWidth)
 {
-    QFont font = document.defaultFont();
-    font.setPointSizeF(8.5);
-    document.setDefaultFont(font);
-    document.setTextWidth(width);
+    const QRectF caption(block.Rect.left(), block.Rect.top(), captionWidth, block.Rect.height());
+    painter.setFont(FontOf(ReportFont::TableBold));
+    painter.drawText(caption.adjusted(CellPadding, CellPaddingV, -CellPadding, -CellPaddingV), DrawFlags, block.Texts.value(0));
+    painter.setFont(FontOf(ReportFont::Table));
+    painter.drawText(block.Rect.adjusted(captionWidth + CellPadding, CellPaddingV, -CellPadding, -CellPaddingV), DrawFlags, block.Texts.value(1));
+}
+
+// A note: its first line (title and number) in bold.
+void PaintNote(QPainter& painter, const PageBlock& block)
+{
+    const QString text = block.Texts.value(0);
+    const qsizetype split = text.indexOf('\n');
+    QFont font = FontOf(BlockFont(block.What));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(block.Rect, DrawFlags, text.left(split));
+    if (split < 0)
+        return;
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(block.Rect.adjusted(0, QFontMetricsF(font).lineSpacing(), 0, 0), DrawFlags, text.mid(split + 1));
+}
+
+void PaintBlock(QPainter& painter, const CostReport& report, const ReportLayout& layout, const PageBlock& block)
+{
+    painter.setPen(Qt::black);
+    switch (block.What) {
+    case Kind::ColumnTitles:
+    case Kind::Row:
+        PaintCells(painter, block, layout.ColumnWidths, block.What == Kind::ColumnTitles, true);
+        return;
+    case Kind::FailureTitles:
+    case Kind::Failure:
+        PaintCells(painter, block, layout.FailureWidths, block.What == Kind::FailureTitles, false);
+        return;
+    case Kind::Condition:
+        PaintCondition(painter, block, layout.CaptionWidth);
+        return;
+    case Kind::Chart:
+        PaintCostChart(painter, LayOutCostChart(report.Sections.at(static_cast<std::size_t>(block.Section)), report.Language, block.Rect));
+        return;
+    case Kind::Note:
+        PaintNote(painter, block);
+        return;
+    case Kind::FailuresHeading:
+        painter.setPen(FailedColour);
+        break;
+    default:
+        break;
+    }
+    painter.setFont(FontOf(BlockFont(block.What)));
+    painter.drawText(block.Rect, DrawFlags | Qt::AlignLeft, block.Texts.value(0));
+}
+
+void PaintFoot(QPainter& painter, const CostReport& report, const ReportLayout& layout, int page)
+{
+    painter.setPen(Qt::black);
+    painter.setFont(FontOf(ReportFont::Foot));
+    if (!layout.FootNotes.isEmpty())
+        painter.drawText(layout.FootNotesRect, DrawFlags | Qt::AlignLeft, layout.FootNotes);
+    painter.drawText(layout.PageNumberRect, DrawFlags | Qt::AlignHCenter,
+                     PageNumberText(report.Language, page, static_cast<int>(layout.Pages.size())));
 }
 
 } // namespace
 
-int PaintReport(const CostReport& report, const std::vector<QImage>& charts, QPagedPaintDevice& device)
+int PaintReport(const CostReport& report, QPagedPaintDevice& device)
 {
-    const qreal width = device.width();
-    const qreal height = device.height();
-
-    QTextDocument notes;
-    SetUp(notes, width);
-    notes.setHtml(EveryPageNotesHtml(report));
-    const qreal lineHeight = QFontMetricsF(notes.defaultFont(), &device).height();
-    const qreal footHeight = (notes.isEmpty() ? 0 : notes.size().height()) + lineHeight * 2;
-
-    QTextDocument body;
-    SetUp(body, width);
-    for (int i = 0; i < static_cast<int>(charts.size()); ++i)
-        body.addResource(QTextDocument::ImageResource, QUrl(QString("chart:%1").arg(i)), charts[i]);
-    body.setHtml(ReportBodyHtml(report, [](int index) { return QString("chart:%1").arg(index); }, NotesInBody::EveryPageLeftOut));
-    const qreal pageHeight = height - footHeight;
-    body.setPageSize(QSizeF(width, pageHeight));
-    const int pages = body.pageCount();
-
+    const ReportLayout layout = LayOutReport(report);
     QPainter painter(&device);
     if (!painter.isActive())
         throw ECostError("the report cannot be painted on its pages (the file or printer did not open)");
+    // The page is laid out in page units; the device's printable area may have another
+    // resolution or (on a printer with other paper) another size.
+    const qreal scale = std::min(device.width() / layout.PageSize.width(), device.height() / layout.PageSize.height());
+    const int pages = static_cast<int>(layout.Pages.size());
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
             device.newPage();
         painter.save();
-        painter.translate(0, -page * pageHeight);
-        body.drawContents(&painter, QRectF(0, page * pageHeight, width, pageHeight));
+        painter.scale(scale, scale);
+        for (const PageBlock& block : layout.Pages[static_cast<std::size_t>(page)].Blocks)
+            PaintBlock(painter, report, layout, block);
+        PaintFoot(painter, report, layout, page);
         painter.restore();
-
-        painter.save();
-        painter.translate(0, pageHeight);
-        notes.drawContents(&painter);
-        painter.restore();
-        painter.setFont(notes.defaultFont());
-        painter.drawText(QRectF(0, height - lineHeight * 1.5, width, lineHeight), Qt::AlignCenter,
-                         QString("%1 %2 / %3").arg(Text(ReportText::Page, report.Language)).arg(page + 1).arg(pages));
     }
     painter.end();
     return pages;
 }
 
-int WriteReportPdf(const CostReport& report, const std::vector<QImage>& charts, const QString& path)
+int WriteReportPdf(const CostReport& report, const QString& path)
 {
     QPdfWriter writer(path);
-    writer.setResolution(Resolution);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)));
+    writer.setResolution(static_cast<int>(PageUnitsPerInch));
+    writer.setPageLayout(ReportPageLayout());
     writer.setTitle(report.Title() + " " + report.JobId);
     writer.setCreator(QStringLiteral("KVTR58S"));
-    const int pages = PaintReport(report, charts, writer);
-    if (pages == 0)
-        throw ECostError("the PDF file " + path.toStdString() + " could not be written");
-    return pages;
+    return PaintReport(report, writer);
 }
 
 } // namespace kvtr::generator

@@ -12,13 +12,21 @@ class QPagedPaintDevice;
 
 namespace kvtr::generator {
 
-/// Lays the report out on the device's pages (A4 for a PDF): a new page for each main item
-/// when the report asks for it, the footer and sign-in blocks marked "every page" at the foot
-/// of every page, the others once after the last main item, and the page number.
-/// Returns the number of pages.
-int PaintReport(const CostReport& report, const std::vector<QImage>& charts, QPagedPaintDevice& device);
+/// Paints the pages of LayOutReport (see ReportPages.h) on the device, each page's printable area
+/// scaled to fit the device's, with the footer and sign-in blocks marked "every page" and
+/// "page n of m" at the foot of every page. Returns the number of pages; raises ECostError when
+/// the device cannot be painted on.
+int PaintReport(const CostReport& report, QPagedPaintDevice& device);
 
-/// Writes the PDF file; raises ECostError when it cannot be written.
-int WriteReportPdf(const CostReport& report, const std::vector<QImage>& charts, const QString& path);
+/// Writes the PDF file on A4 pages (ReportPageLayout); raises ECostError when it cannot be
+/// written. Returns the number of pages.
+int WriteReportPdf(const CostReport& report, const QString& path);
+
+/// The same for callers that made the web page's chart pictures too: the pages draw their charts
+/// from the report itself, so the pictures are not used.
+inline int WriteReportPdf(const CostReport& report, const std::vector<QImage>& /*charts*/, const QString& path)
+{
+    return WriteReportPdf(report, path);
+}
 
 } // namespace kvtr::generator

@@ -48,7 +48,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(ReportText::BatchNotANumber
     {u"合计", u"合計", u"Total"},
     {u"没有符合条件的主件品号。", u"沒有符合條件的主件品號。", u"No main item matches the conditions."},
     {u"打印日期", u"列印日期", u"Print date"},
-    {u"页", u"頁", u"Page"},
+    {u"第 %1 页 / 共 %2 页", u"第 %1 頁 / 共 %2 頁", u"Page %1 of %2"},
     {u"页脚", u"頁腳", u"Footer"},
     {u"签核", u"簽核", u"Sign-in"},
     {u"成本构成", u"成本構成", u"Cost split"},

@@ -7,6 +7,7 @@
 
 namespace kvtr::generator {
 
+// Page is the number at the foot of a printed page: %1 the page, %2 the pages of the report.
 enum class ReportText {
     Title, Conditions, MainItems, Range, List, EffectiveDate, Today, Presentation, StandardBatch, SingleUnit,
     ApplyLoss, IncludedOnly, PagePerItem, CostBasis, PurchasePrice, StandardCost, Yes, No,

@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -27,15 +29,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace kvtr::queuemanager {
 
 namespace {
 
-// A page of the report as it is printed: A4 at 96 dots per inch.
+// A page of a report paged from its HTML: A4 at 96 dots per inch.
 constexpr double PageWidth = 794;
 constexpr double PageHeight = 1123;
 constexpr double PageMargin = 48;
+// At a zoom of 100 % a page is as large as on paper, on a screen of 96 dots per inch.
+constexpr double ScreenDotsPerPoint = 96.0 / 72.0;
+// A page is printed as a picture of the PDF's page at the printer's resolution, but at most this
+// one: enough for sharp text, and an A4 page stays a picture of about 35 MB.
+constexpr double MaxPrintDpi = 300;
+constexpr double MaxViewPixels = 25e6;
 constexpr double MinZoom = 0.25;
 constexpr double MaxZoom = 4.0;
 constexpr qint64 MaxReportBytes = 64 << 20;
@@ -45,7 +54,7 @@ enum Words {
     wSavePdf, wSaveHtml, wSaveCsv, wClose, wNoReport, wNoJob, wSaved, wNotSaved, wNoFile, wPrinted, wPage, wRefresh,
     wRuns, wNewest, wRunItem, wAtOnce, wRemoved, wNextRun, wWaitingAt, wWaitingNow, wRunningNow, wFailedBecause,
     wCancelledJob, wRunRemoved, wRunWaiting, wRunRunning, wRunFailed, wRunNoReport, wCancelJob, wRunAgain,
-    wJobCancelled, wRunQueued, wNoRunToRepeat, wSummaryRows, wSummaryFailed, wWordCount
+    wJobCancelled, wRunQueued, wNoRunToRepeat, wSummaryRows, wSummaryFailed, wNotPrinted, wWordCount
 };
 
 // Simplified Chinese, Traditional Chinese, English.
@@ -98,6 +107,7 @@ const std::array<std::array<const char16_t*, 3>, wWordCount> WordTable = {{
     {u"没有已结束的运行可以再次运行。", u"沒有已結束的執行可以再次執行。", u"No run of this work has ended, so none can run again."},
     {u"%1 行, 主件 %2 个", u"%1 行, 主件 %2 個", u"%1 rows, %2 main items"},
     {u", %1 个主件无法计算", u", %1 個主件無法計算", u", %1 main items failed"},
+    {u"无法打印到所选的打印机。", u"無法列印到所選的印表機。", u"The report cannot be printed on the printer chosen."},
 }};
 
 bool Offscreen()
@@ -160,20 +170,24 @@ bool CopyWhole(const QString& source, const QString& target, QString& error)
 
 } // namespace
 
-/// Paints one page of the report document at the viewer's zoom.
+/// Paints the current page of the report at the viewer's zoom: a page of its PDF, rendered
+/// when it is first painted at that size, or a page of its HTML document.
 class ReportPageView : public QWidget {
 public:
-    ReportPageView(const QTextDocument& document, QWidget* parent)
+    ReportPageView(const QTextDocument& document, QPdfDocument& pdf, QWidget* parent)
         : QWidget(parent)
         , m_document(document)
+        , m_pdf(pdf)
     {
         Resize();
     }
 
-    void Show(int page, double zoom)
+    void Show(int page, double zoom, bool fromPdf)
     {
         m_page = page;
         m_zoom = zoom;
+        m_fromPdf = fromPdf;
+        m_image = QImage();
         Resize();
         update();
     }
@@ -183,6 +197,10 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Mid));
+        if (m_fromPdf) {
+            PaintPdfPage(painter);
+            return;
+        }
         painter.scale(m_zoom, m_zoom);
         const QRectF page(0, 0, PageWidth, PageHeight);
         painter.fillRect(page, Qt::white);
@@ -197,14 +215,35 @@ protected:
     }
 
 private:
+    void PaintPdfPage(QPainter& painter)
+    {
+        // The page at the screen's resolution; at a large zoom on a dense screen the picture is
+        // made smaller and drawn enlarged, so that it never takes more than about 100 MB.
+        QSizeF pixels = QSizeF(size()) * devicePixelRatioF();
+        const double area = pixels.width() * pixels.height();
+        if (area > MaxViewPixels)
+            pixels *= std::sqrt(MaxViewPixels / area);
+        if (m_image.size() != pixels.toSize())
+            m_image = m_pdf.render(m_page, pixels.toSize());
+        // The PDF's pages have no background of their own: they are printed on white paper.
+        painter.fillRect(rect(), Qt::white);
+        painter.drawImage(QRectF(rect()), m_image);
+    }
+
     void Resize()
     {
-        setFixedSize(static_cast<int>(PageWidth * m_zoom), static_cast<int>(PageHeight * m_zoom));
+        QSizeF page(PageWidth, PageHeight);
+        if (m_fromPdf && m_page < m_pdf.pageCount())
+            page = m_pdf.pagePointSize(m_page) * ScreenDotsPerPoint;
+        setFixedSize((page * m_zoom).toSize());
     }
 
     const QTextDocument& m_document;
+    QPdfDocument& m_pdf;
     int m_page = 0;
     double m_zoom = 1.0;
+    bool m_fromPdf = false;
+    QImage m_image; // the PDF's page as last rendered
 };
 
 ViewerPrompts SetViewerPrompts(ViewerPrompts prompts)
@@ -230,6 +269,11 @@ ReportViewerWindow::ReportViewerWindow(std::string installation, std::string dat
     resize(size);
     m_document.setPageSize(QSizeF(PageWidth, PageHeight));
     m_document.setDocumentMargin(PageMargin);
+    // Words of a report paged from its HTML (column titles in narrow columns) are never split.
+    QTextOption wrapping = m_document.defaultTextOption();
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    m_document.setDefaultTextOption(wrapping);
+    m_pdf = new QPdfDocument(this);
 
     auto* splitter = new QSplitter(this);
     auto* left = new QWidget(splitter);
@@ -274,20 +318,30 @@ ReportViewerWindow::ReportViewerWindow(std::string installation, std::string dat
     m_pageLabel = new QLabel(right);
     bar->addWidget(m_pageLabel);
     connect(AddButton(bar, "Next", Word(wNext)), &QPushButton::clicked, this, [this] { NextPage(); });
-    connect(AddButton(bar, "ZoomIn", Word(wZoomIn)), &QPushButton::clicked, this, [this] { ZoomIn(); });
     connect(AddButton(bar, "ZoomOut", Word(wZoomOut)), &QPushButton::clicked, this, [this] { ZoomOut(); });
-    connect(AddButton(bar, "Print", Word(wPrint)), &QPushButton::clicked, this, [this] { Print(); });
-    connect(AddButton(bar, "SavePdf", Word(wSavePdf)), &QPushButton::clicked, this, [this] { SaveAs(ReportFormat::Pdf); });
-    connect(AddButton(bar, "SaveHtml", Word(wSaveHtml)), &QPushButton::clicked, this, [this] { SaveAs(ReportFormat::Html); });
-    connect(AddButton(bar, "SaveCsv", Word(wSaveCsv)), &QPushButton::clicked, this, [this] { SaveAs(ReportFormat::Csv); });
+    m_zoomLabel = new QLabel(right);
+    m_zoomLabel->setObjectName("Zoom");
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    // Wide enough for "400 %", so the buttons beside it stay where they are.
+    m_zoomLabel->setMinimumWidth(m_zoomLabel->fontMetrics().horizontalAdvance(QStringLiteral("400 %")) + 8);
+    bar->addWidget(m_zoomLabel);
+    connect(AddButton(bar, "ZoomIn", Word(wZoomIn)), &QPushButton::clicked, this, [this] { ZoomIn(); });
     bar->addStretch();
     connect(AddButton(bar, "Close", Word(wClose)), &QPushButton::clicked, this, &QWidget::close);
     rightLayout->addLayout(bar);
+    // The outputs on a row of their own: the viewer stays narrow enough to stand beside the form.
+    auto* outputs = new QHBoxLayout;
+    connect(AddButton(outputs, "Print", Word(wPrint)), &QPushButton::clicked, this, [this] { Print(); });
+    connect(AddButton(outputs, "SavePdf", Word(wSavePdf)), &QPushButton::clicked, this, [this] { SaveAs(ReportFormat::Pdf); });
+    connect(AddButton(outputs, "SaveHtml", Word(wSaveHtml)), &QPushButton::clicked, this, [this] { SaveAs(ReportFormat::Html); });
+    connect(AddButton(outputs, "SaveCsv", Word(wSaveCsv)), &QPushButton::clicked, this, [this] { SaveAs(ReportFormat::Csv); });
+    outputs->addStretch();
+    rightLayout->addLayout(outputs);
     m_title = new QLabel(right);
     rightLayout->addWidget(m_title);
     m_scroll = new QScrollArea(right);
     m_scroll->setAlignment(Qt::AlignHCenter);
-    m_view = new ReportPageView(m_document, m_scroll);
+    m_view = new ReportPageView(m_document, *m_pdf, m_scroll);
     m_scroll->setWidget(m_view);
     rightLayout->addWidget(m_scroll, 1);
     m_status = new QLabel(right);
@@ -510,6 +564,8 @@ void ReportViewerWindow::SelectRow(const std::string& jobId)
 void ReportViewerWindow::Clear(const QString& message)
 {
     m_hasReport = false;
+    m_fromPdf = false;
+    m_pdf->close();
     m_document.clear();
     m_status->setText(message);
     ShowPage(0);
@@ -536,7 +592,8 @@ bool ReportViewerWindow::ShowRun(int runNo)
     m_progress = Progress();
     ShowTitle();
     if (!run) {
-        if (ShowFile(ReportFileOf(m_installation, m_job, ReportFormat::Html), Summary(ReportSummaryOf(m_installation, m_job))))
+        if (ShowFiles(ReportFileOf(m_installation, m_job, ReportFormat::Pdf), ReportFileOf(m_installation, m_job, ReportFormat::Html),
+                      Summary(ReportSummaryOf(m_installation, m_job))))
             return true;
         Clear(MissingReportText(m_job));
         return false;
@@ -546,8 +603,9 @@ bool ReportViewerWindow::ShowRun(int runNo)
         Clear(Word(wRunRemoved).arg(number));
         return false;
     }
-    if (run->Folder && ShowFile(RunReportFileOf(m_installation, *run->Folder, ReportFormat::Html),
-                                Summary(RunReportSummaryOf(m_installation, *run->Folder))))
+    if (run->Folder && ShowFiles(RunReportFileOf(m_installation, *run->Folder, ReportFormat::Pdf),
+                                 RunReportFileOf(m_installation, *run->Folder, ReportFormat::Html),
+                                 Summary(RunReportSummaryOf(m_installation, *run->Folder))))
         return true;
     if (run->State == demodb::RunState::Waiting)
         Clear(Word(wRunWaiting).arg(number, run->Scheduled.empty() ? Word(wAtOnce) : Text(run->Scheduled)));
@@ -560,7 +618,32 @@ bool ReportViewerWindow::ShowRun(int runNo)
     return false;
 }
 
-bool ReportViewerWindow::ShowFile(const std::optional<std::string>& path, const QString& summary)
+bool ReportViewerWindow::ShowFiles(const std::optional<std::string>& pdf, const std::optional<std::string>& html, const QString& summary)
+{
+    const bool fromPdf = LoadPdf(pdf);
+    if (!fromPdf && !LoadHtml(html))
+        return false;
+    if (fromPdf)
+        m_document.clear();
+    m_fromPdf = fromPdf;
+    m_hasReport = true;
+    m_status->setText(summary);
+    ShowPage(0);
+    return true;
+}
+
+bool ReportViewerWindow::LoadPdf(const std::optional<std::string>& path)
+{
+    m_pdf->close();
+    // Only the file's index is read here; a page is read when it is shown or printed.
+    if (!path || m_pdf->load(Text(*path)) != QPdfDocument::Error::None || m_pdf->pageCount() < 1) {
+        m_pdf->close();
+        return false;
+    }
+    return true;
+}
+
+bool ReportViewerWindow::LoadHtml(const std::optional<std::string>& path)
 {
     QFile file(path ? Text(*path) : QString());
     if (!path || !file.open(QIODevice::ReadOnly) || file.size() > MaxReportBytes)
@@ -569,9 +652,6 @@ bool ReportViewerWindow::ShowFile(const std::optional<std::string>& path, const 
     // Pictures that the page names by a relative path are read from the report's folder.
     m_document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath() + QStringLiteral("/")));
     m_document.setHtml(QString::fromUtf8(file.readAll()));
-    m_hasReport = true;
-    m_status->setText(summary);
-    ShowPage(0);
     return true;
 }
 
@@ -648,19 +728,34 @@ bool ReportViewerWindow::RunAgain()
 
 QString ReportViewerWindow::ReportText() const
 {
-    return m_hasReport ? m_document.toPlainText() : QString();
+    if (!m_hasReport)
+        return {};
+    if (!m_fromPdf)
+        return m_document.toPlainText();
+    QStringList pages;
+    for (int page = 0; page < m_pdf->pageCount(); ++page)
+        pages << m_pdf->getAllText(page).text();
+    return pages.join('\n');
 }
 
 int ReportViewerWindow::PageCount() const
 {
-    return m_hasReport ? std::max(1, m_document.pageCount()) : 0;
+    if (!m_hasReport)
+        return 0;
+    return m_fromPdf ? m_pdf->pageCount() : std::max(1, m_document.pageCount());
+}
+
+QWidget* ReportViewerWindow::PageView() const
+{
+    return m_view;
 }
 
 void ReportViewerWindow::ShowPage(int page)
 {
     m_page = std::clamp(page, 0, std::max(0, PageCount() - 1));
     m_pageLabel->setText(Word(wPage).arg(PageCount() ? m_page + 1 : 0).arg(PageCount()));
-    m_view->Show(m_page, m_zoom);
+    m_zoomLabel->setText(QStringLiteral("%1 %").arg(qRound(m_zoom * 100)));
+    m_view->Show(m_page, m_zoom, m_fromPdf);
     UpdateButtons();
 }
 
@@ -723,11 +818,51 @@ bool ReportViewerWindow::Print()
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(Text(m_job));
+    if (m_fromPdf) {
+        // The paper of the report's pages, printed whole: the pages keep their own margins.
+        printer.setPageSize(QPageSize(m_pdf->pagePointSize(0), QPageSize::Point));
+        printer.setFullPage(true);
+    }
     if (!Prompts().SetUpPrinter || !Prompts().SetUpPrinter(printer, this))
         return false;
-    m_document.print(&printer);
+    if (!m_fromPdf) {
+        m_document.print(&printer);
+    } else if (!PrintPdf(printer)) {
+        m_status->setText(Word(wNotPrinted));
+        return false;
+    }
     m_status->setText(Word(wPrinted));
     return true;
+}
+
+bool ReportViewerWindow::PrintPdf(QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    int first = 0;
+    int last = m_pdf->pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::clamp(printer.fromPage() - 1, 0, last);
+        last = std::clamp(printer.toPage() - 1, first, last);
+    }
+    const double dpi = std::min<double>(printer.resolution(), MaxPrintDpi);
+    const QSizeF paper(printer.width(), printer.height());
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            printer.newPage();
+        const QSizeF points = m_pdf->pagePointSize(page);
+        QImage sheet((points * dpi / 72).toSize(), QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        {
+            QPainter onSheet(&sheet);
+            onSheet.drawImage(QPointF(0, 0), m_pdf->render(page, sheet.size()));
+        }
+        // The page fills the paper's width (or height), however large the paper is.
+        const double scale = std::min(paper.width() / points.width(), paper.height() / points.height());
+        painter.drawImage(QRectF(QPointF(0, 0), points * scale), sheet);
+    }
+    return painter.end();
 }
 
 } // namespace kvtr::queuemanager

@@ -3,6 +3,10 @@
 // PDF, HTML or CSV) beside the list of the user's jobs in the work queue and their states. The
 // report of any kept run of the chosen job can be opened; the chosen job can be cancelled and a
 // run of it run again. The list follows the queue while the window is open.
+//
+// The pages are those of the report's PDF file, as the generator laid them out: the viewer shows
+// them and prints them, so a report has the same pages on screen, in its PDF and on paper. A
+// report without a PDF that can be read (one of an older generator) is paged from its HTML.
 
 #include "queuemanager/ReportFiles.h"
 
@@ -19,6 +23,7 @@
 #include <vector>
 
 class QComboBox;
+class QPdfDocument;
 class QHBoxLayout;
 class QLabel;
 class QPrinter;
@@ -77,7 +82,8 @@ public:
     /// Asks for a file and copies the job's report file of that format there; false when
     /// cancelled or when it cannot be copied (the status line says why).
     bool SaveAs(ReportFormat format);
-    /// Asks for a printer and prints the report; false when cancelled or without a report.
+    /// Asks for a printer and prints the report's pages on it; false when cancelled, without a
+    /// report or when the printer cannot be written to.
     bool Print();
 
     const std::string& CurrentJob() const { return m_job; }
@@ -88,6 +94,10 @@ public:
     int PageCount() const;
     int CurrentPage() const { return m_page; }
     double Zoom() const { return m_zoom; }
+    /// The zoom as a person reads it beside the zoom buttons ("125 %").
+    QLabel* ZoomLabel() const { return m_zoomLabel; }
+    /// Where the current page is drawn, as large as the page at the zoom.
+    QWidget* PageView() const;
     QTableWidget* Jobs() const { return m_jobs; }
     /// The current job's newest report, then its runs, newest first.
     QComboBox* Runs() const { return m_runList; }
@@ -106,8 +116,12 @@ private:
     QString Summary(const std::string& line) const;
     QString StateText(const std::string& state) const;
     void Clear(const QString& message);
-    /// Loads a report page; false when it cannot be read.
-    bool ShowFile(const std::optional<std::string>& path, const QString& summary);
+    /// Loads a report from its PDF file, else from its HTML file; false when neither can be read.
+    bool ShowFiles(const std::optional<std::string>& pdf, const std::optional<std::string>& html, const QString& summary);
+    bool LoadPdf(const std::optional<std::string>& path);
+    bool LoadHtml(const std::optional<std::string>& path);
+    /// Prints the PDF's pages, each scaled to the paper; false when the printer does not open.
+    bool PrintPdf(QPrinter& printer);
     /// What stands in the place of a job's missing report.
     QString MissingReportText(const std::string& jobId) const;
     QString RunText(const demodb::JobRun& run) const;
@@ -138,14 +152,17 @@ private:
     int m_runNo = 0;
     std::string m_progress;                   // of the current job when its report was last shown
     bool m_hasReport = false;
+    bool m_fromPdf = false;                   // the report in view is paged by its PDF
     int m_page = 0;
     double m_zoom = 1.0;
-    QTextDocument m_document;
+    QTextDocument m_document;                 // the HTML of a report without a PDF
+    QPdfDocument* m_pdf = nullptr;            // the PDF in view, when it could be read
     QTableWidget* m_jobs = nullptr;
     QComboBox* m_runList = nullptr;
     QTimer* m_timer = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_pageLabel = nullptr;
+    QLabel* m_zoomLabel = nullptr;
     QLabel* m_status = nullptr;
     QScrollArea* m_scroll = nullptr;
     ReportPageView* m_view = nullptr;

@@ -93,6 +93,9 @@ private:
 
 } // namespace
 
+// The narrowest viewer that still shows a page beside its list of work.
+constexpr int MinViewerWidth = 480;
+
 QPoint PlaceBeside(const QRect& form, const QSize& size, const QRect& screen)
 {
     const int top = std::clamp(form.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
@@ -121,19 +124,29 @@ ReportViewerWindow* OpenReportViewer(const std::string& installation, const std:
     if (QWidget* form = QApplication::activeModalWidget()) {
         const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
         QSize size = window->size();
+        // Where the form stands once it has moved: a shown window's geometry follows a move only
+        // when the window system has answered.
+        QRect formFrame = form->frameGeometry();
         if (screen) {
             // Beside the form there is room for a narrower viewer; it never covers the form's buttons.
             const QRect area = screen->availableGeometry();
-            const int room = std::max(area.right() - form->frameGeometry().right(), form->frameGeometry().left() - area.left());
-            if (room >= 480 && room < size.width())
+            int room = std::max(area.right() - formFrame.right(), formFrame.left() - area.left());
+            if (room < MinViewerWidth && area.width() - formFrame.width() >= MinViewerWidth) {
+                // A form in the middle of a narrow screen leaves no room on either side: it moves to
+                // the screen's left edge, as a person would move it, and the viewer takes the right.
+                const int shift = area.left() - formFrame.left();
+                form->move(form->pos() + QPoint(shift, 0));
+                formFrame.translate(shift, 0);
+                room = area.right() - formFrame.right();
+            }
+            if (room >= MinViewerWidth && room < size.width())
                 size.setWidth(room);
             window->resize(size);
         }
         window->setParent(form, Qt::Window);
         // Placed by the size it will have: never narrower than its layout allows.
         if (screen)
-            window->move(PlaceBeside(form->frameGeometry(), window->size().expandedTo(window->minimumSizeHint()),
-                                     screen->availableGeometry()));
+            window->move(PlaceBeside(formFrame, window->size().expandedTo(window->minimumSizeHint()), screen->availableGeometry()));
         new BesideModalForm(window, form);
     }
     window->show();

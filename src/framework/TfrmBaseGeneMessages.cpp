@@ -108,13 +108,13 @@ TModalResult TfrmBaseGene::ShowDialog(const AnsiString& text, TMsgDlgType kind, 
     if (QuietMode && kind != mtError)
         return mrNone;
     TForm* dialog = CreateMessageDialog(text, kind, buttons);
-    dialog->SetCaption(Caption());
     if (InterfaceCodePage() != "437") {
         for (TComponent* component : dialog->ComponentList())
             if (auto* button = dynamic_cast<TMessageButton*>(component))
                 button->SetCaption(VxConverter->TextToInterface(Variant(ButtonCaption(button->Name()))).ToString());
     }
     TCodeConverter::ApplyFont(InterfaceConversion(), dialog->Font());
+    TCodeConverter::CopyCaption(*this, *dialog);
     TModalResult result = mrNone;
     try {
         result = dialog->ShowModal();

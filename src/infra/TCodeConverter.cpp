@@ -5,6 +5,7 @@
 #include "infra/TQuorvelIniS.h"
 #include "infra/TTranslator.h"
 #include "platform/graphics/TFont.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/forms/TForm.h"
 #include "platform/forms/TMessageButton.h"
 
@@ -170,6 +171,12 @@ void TCodeConverter::ApplyFont(TConvertMode mode, TFont* font)
     }
 }
 
+void TCodeConverter::CopyCaption(const TForm& from, TForm& to)
+{
+    // Each title is read in its own form's font: the text goes over as characters, not as bytes.
+    to.SetCaption(WideToMultiByte(to.Font()->CodePage(), MultiByteToWide(from.Font()->CodePage(), from.Caption())));
+}
+
 TModalResult TCodeConverter::MessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons)
 {
     if (text.empty())
@@ -179,16 +186,8 @@ TModalResult TCodeConverter::MessageDialog(const AnsiString& text, TMsgDlgType t
         shown += "      ";
     TForm* dialog = CreateMessageDialog(shown, type, buttons);
     auto* form = dynamic_cast<TForm*>(Owner());
-    if (form) {
-        if (form->WindowState() == wsMinimized)
-            form->SetWindowState(wsNormal);
-        // The box shows its title in the interface's font, as its text: a Simplified caption
-        // that the form kept (it is converted only on a Traditional machine) is converted here.
-        AnsiString caption = form->Caption();
-        if (InterfaceConversion == cmGBToBig5 && MachineCodePage != "950")
-            caption = ConvertByKind(cmGBToBig5, caption);
-        dialog->SetCaption(caption);
-    }
+    if (form && form->WindowState() == wsMinimized)
+        form->SetWindowState(wsNormal);
     // The buttons speak the interface's language, as the form's own message boxes do; their
     // marked letters (Y, N) answer the box.
     if (InterfaceCodePage != "437")
@@ -196,6 +195,8 @@ TModalResult TCodeConverter::MessageDialog(const AnsiString& text, TMsgDlgType t
             if (auto* button = dynamic_cast<TMessageButton*>(component))
                 button->SetCaption(TextToInterface(Variant(ButtonCaption(button->Name()))).ToString());
     ApplyFont(InterfaceConversion, dialog->Font());
+    if (form)
+        CopyCaption(*form, *dialog);
     TModalResult result = mrNone;
     try {
         result = dialog->ShowModal();

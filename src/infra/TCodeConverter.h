@@ -58,6 +58,9 @@ public:
     /// Converts every text and font of form (captions, hints, item lists, list views, grids,
     /// fonts, menus, the screen's fonts); nothing while no library is loaded.
     void ConvertForm(TForm* form, bool extended);
+    /// Gives to the caption of from, as from shows it, in to's font (the fonts' code pages differ
+    /// when a box of a Traditional interface is captioned like its form).
+    static void CopyCaption(const TForm& from, TForm& to);
     /// A message dialog captioned like the owning form, in the interface's font; mrNone for an empty text.
     TModalResult MessageDialog(const AnsiString& text, TMsgDlgType type, TMsgDlgButtons buttons);
     /// True when a character-conversion library is loaded.

@@ -2,6 +2,7 @@
 #include "generator/CostReport.h"
 #include "generator/ReportCsv.h"
 #include "generator/ReportHtml.h"
+#include "generator/ReportPages.h"
 #include "generator/ReportPdf.h"
 
 #include "BillFixture.h"
@@ -259,6 +260,7 @@ TEST(CostReport, AReportForATraditionalInterfaceShowsTheMasterDataInTraditional)
 
 TEST(CostReport, EveryWriterListsTheMainItemsThatFailedWithTheirReasons)
 {
+    kvtr::test::EnsureApplication(); // the pages measure their texts
     BomData data = FixtureWithoutP2Price();
     data.AddItem({"A", "Gear <motor>", "GM-60", "SET", 0, 0, 10, 2, 1});
     const CostReport report = BuildWithFailures(data, FailedItems::ListInReport);
@@ -270,10 +272,19 @@ TEST(CostReport, EveryWriterListsTheMainItemsThatFailedWithTheirReasons)
     EXPECT_TRUE(html.contains("<h2>Main item B Bracket</h2>"));
     EXPECT_FALSE(html.contains("No main item matches")) << "main items were selected, they failed";
 
-    // The PDF lays out the same body.
-    const QString pdfBody = ReportBodyHtml(report, [](int) { return QString(); }, NotesInBody::EveryPageLeftOut);
-    EXPECT_TRUE(pdfBody.contains("Main items that cannot be costed (2)"));
-    EXPECT_TRUE(pdfBody.contains("<td align=\"left\">S</td><td align=\"left\">Gearbox</td>"));
+    // The pages list them too, after the conditions and before the main items.
+    std::vector<QStringList> printed;
+    QString heading;
+    const ReportLayout layout = LayOutReport(report);
+    for (const PageBlock& block : layout.Pages.at(0).Blocks) {
+        if (block.What == PageBlock::Kind::FailuresHeading)
+            heading = block.Texts.join(' ');
+        if (block.What == PageBlock::Kind::Failure)
+            printed.push_back(block.Texts);
+    }
+    EXPECT_EQ(heading, "Main items that cannot be costed (2)");
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[1].mid(0, 2), (QStringList{"S", "Gearbox"}));
 
     const QString csv = QString::fromUtf8(WriteReportCsv(report));
     EXPECT_TRUE(csv.endsWith("\r\n\r\nMain items that cannot be costed,Name,Reason\r\n"
@@ -294,9 +305,8 @@ TEST(CostReport, PdfStartsANewPageForEachMainItemWhenAsked)
     kvtr::test::TempDir dir;
     for (const char16_t* page : {u"N", u"Y"}) {
         const CostReport report = Build(Values(Range(u"B", u"S"), u"20240601", 1, u"N", u"Y", page));
-        std::vector<QImage> charts(report.Sections.size(), QImage(QSize(90, 30), QImage::Format_ARGB32));
         const QString path = QString::fromStdString(dir.File("report.pdf"));
-        const int pages = WriteReportPdf(report, charts, path);
+        const int pages = WriteReportPdf(report, path);
         EXPECT_EQ(pages, page == std::u16string_view(u"Y") ? 2 : 1);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -279,6 +279,8 @@ TEST_F(GeneratorLibraryTest, PartialReportsListTheMainItemsThatFailed)
     EXPECT_NE(ReadFile(folder + "/report.html").find(reason), std::string::npos);
     EXPECT_NE(ReadFile(folder + "/report.csv").find("5101-0002,"), std::string::npos);
     EXPECT_NE(ReadFile(folder + "/report.csv").find(reason), std::string::npos);
+    // The run's outcome names the main item left out, for its history and its notification.
+    EXPECT_NE(JobError(*generator).find("5101-0002: " + reason), std::string::npos) << JobError(*generator);
 }
 
 TEST_F(GeneratorLibraryTest, OutputChoicesOfTheJobAreHonoured)

@@ -108,8 +108,10 @@ public:
     {
         m_server.setProgram(QStringLiteral("Xvfb"));
         // -displayfd 1: the server picks a free display and writes its number to its output.
+        // -fbdir: the screen's memory is a file (Xvfb_screen0, in XWD form), what a person sees.
         m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                               QStringLiteral("1440x900x24"), QStringLiteral("-fbdir"), QString::fromStdString(m_screen.Path()),
+                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         m_server.start();
         if (!m_server.waitForStarted(5000)) {
             Error = "Xvfb cannot be started (install xvfb)";
@@ -202,10 +204,11 @@ public:
         }
         return rects;
     }
-    /// The whole screen as it is now.
+    /// The whole screen as it is now, read from the X server's framebuffer.
     QImage Shot(const std::string& path) const
     {
-        Tool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(path)});
+        Tool(QStringLiteral("convert"), {QStringLiteral("xwd:") + QString::fromStdString(m_screen.File("Xvfb_screen0")),
+                                         QString::fromStdString(path)});
         return QImage(QString::fromStdString(path), "PNG");
     }
 
@@ -213,20 +216,24 @@ public:
     std::string Error;
 
 private:
+    test::TempDir m_screen;
     QProcess m_server;
 };
 
 /// kvtrhost on the display with a fresh installation, its window log and its option form open.
 class ScreenHost {
 public:
-    ScreenHost(const XDisplay& display, const test::TempDir& home)
+    /// language: the interface code page of the new installation (936, 950 or 437).
+    ScreenHost(const XDisplay& display, const test::TempDir& home, const char* language = "936")
         : m_display(display)
         , m_log(home.File("screen.log"))
         , m_home(home.Path())
+        , m_list(std::string(language) == "950" ? U8(u8"報表程式") : std::string(language) == "437" ? "Report programs" : U8(u8"报表程序"))
     {
         m_process.setProcessEnvironment(display.Environment());
         m_process.start(QString::fromStdString(BinDir() + "/kvtrhost"),
-                        {QStringLiteral("--home"), QString::fromStdString(home.Path()), QStringLiteral("--log"), QString::fromStdString(m_log)});
+                        {QStringLiteral("--home"), QString::fromStdString(home.Path()), QStringLiteral("--log"), QString::fromStdString(m_log),
+                         QStringLiteral("--lang"), QString::fromLatin1(language)});
     }
     ~ScreenHost()
     {
@@ -238,11 +245,11 @@ public:
     /// Empty when it opened, else what went wrong.
     std::string OpenForm()
     {
-        if (!WaitFor([&] { return !m_display.Windows("^" + U8(u8"报表程序")).empty(); }))
+        if (!WaitFor([&] { return !m_display.Windows("^" + m_list).empty(); }))
             return "the program list did not show (host running: " + std::to_string(Running()) + ", exit "
                    + std::to_string(m_process.exitCode()) + ", " + m_process.errorString().toStdString() + ", X server "
                    + (m_display.Alive() ? "up" : "gone") + ": " + m_process.readAllStandardError().toStdString() + ")";
-        const std::string list = m_display.Windows("^" + U8(u8"报表程序")).front();
+        const std::string list = m_display.Windows("^" + m_list).front();
         // The key goes to the window that has the keyboard: the list must have it first.
         const bool focused = WaitFor([&] {
             m_display.Xdotool({QStringLiteral("windowfocus"), QString::fromStdString(list)});
@@ -382,6 +389,7 @@ private:
     const XDisplay& m_display;
     std::string m_log;
     std::string m_home;
+    std::string m_list; ///< the title of the host's program list in the interface language
     QProcess m_process;
     int m_layouts = 0;
 };
@@ -727,10 +735,54 @@ TEST_F(HostRealDisplayTest, ADirectQueryShowsItsReportInTheViewerPainted)
     EXPECT_GT(Spread(screen, added.front().x(), added.front().y(), added.front().width(), added.front().height()), 12.0)
         << "the viewer is one flat colour";
 
+    // The viewer stands beside the form, not over it, and the form still takes keys and clicks.
+    // (On a screen too narrow for both, the form moves to its left edge first.)
+    Layout layout;
+    EXPECT_TRUE(ScreenHost::WaitFor([&] {
+        layout = Host->Settle();
+        const QRect form = layout.Forms.at("frmKvtr58");
+        const auto windows = X().WindowRects("kvtrhost");
+        return std::none_of(windows.begin(), windows.end(), [&](const QRect& r) { return r.width() > 700 && r.intersects(form); });
+    })) << "the viewer covers the form";
+    const Control& cancel = layout.At("frmKvtr58 btnCancel");
+    EXPECT_GT(Spread(X().Shot(shots.File("beside.png")), cancel.Left, cancel.Top, cancel.Width, cancel.Height), 12.0)
+        << "the form's Cancel is not to be seen";
+    Host->Click("frmKvtr58 sp01.edFinal");
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type("5101-0003");
+    EXPECT_TRUE(ScreenHost::WaitFor([&] { return Host->Settle().At("frmKvtr58 sp01.edFinal").Text == "5101-0003"; }))
+        << "the form took no keys beside the viewer";
+
     // The report it shows is the one the run wrote for the logged job.
     const auto jobs = Host->Jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs.back().State, "finished");
     EXPECT_TRUE(std::filesystem::exists(Home->File("Reports/" + jobs.back().JobId + "/report.html")));
     EXPECT_TRUE(Host->Settle().Has("frmKvtr58 btnQuery")) << "the form went away";
+}
+
+TEST_F(HostRealDisplayTest, ATraditionalInterfaceShowsTraditionalTitlesAndMessageBoxes)
+{
+    Host.reset();
+    Home = std::make_unique<test::TempDir>();
+    Host = std::make_unique<ScreenHost>(*Display, *Home, "950");
+    ASSERT_EQ(Host->OpenForm(), "");
+    // The form's own title bar.
+    EXPECT_FALSE(X().Windows("^" + U8(u8"產品結構成本表")).empty()) << "the form's title is not Traditional";
+    EXPECT_TRUE(X().Windows("^" + U8(u8"产品结构成本表")).empty());
+
+    // A message box: its title and its text in Traditional, sized to its text.
+    const std::size_t mark = Host->Mark();
+    Host->Click("frmKvtr58 me02");
+    X().Type("20241399");
+    X().Key(QStringLiteral("Tab"));
+    ASSERT_GE(Host->WaitLine("shown TMessageForm", mark), 0);
+    const std::vector<std::string> boxes = X().Windows("^" + U8(u8"產品結構成本表"));
+    EXPECT_EQ(boxes.size(), 2u) << "the box's title is the form's, in Traditional";
+    const Layout layout = Host->Settle();
+    test::TempDir shots;
+    const QRect box = layout.Forms.at("TMessageForm");
+    EXPECT_GT(Spread(X().Shot(shots.File("box.png")), box.x(), box.y(), box.width(), box.height()), 12.0);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_GE(Host->WaitLine("closed TMessageForm", mark), 0);
 }

@@ -202,12 +202,12 @@ TEST_F(HostTest, PeriodicScriptQueuesTheScheduleTheRulesAndTheFirstRunsValues)
     const auto jobs = JobsIn(Home);
     ASSERT_EQ(jobs.size(), 1u);
     const demodb::JobRecord& job = jobs.back();
-    // Every month on the last Friday from 2025-01-20: the first run is 2025-01-31 at 08:05, and
+    // Every month on the last Friday from 2053-01-20: the first run is 2053-01-31 at 08:05, and
     // the effective date of that run is the first day of the month before.
-    EXPECT_EQ(job.RunAt.value_or(""), "2025-01-31 08:05:00");
-    EXPECT_EQ(job.Schedule.value_or(""), R"(["Y","08:05",[2,[1,"1",4,5]],["20250120",0]])");
+    EXPECT_EQ(job.RunAt.value_or(""), "2053-01-31 08:05:00");
+    EXPECT_EQ(job.Schedule.value_or(""), R"(["Y","08:05",[2,[1,"1",4,5]],["20530120",0]])");
     EXPECT_EQ(job.DateRules.value_or(""), R"([1,"1\u0003me02\u0003Y\u0003-1\u00031\u00031\u00030\u0003D\u00032"])");
-    EXPECT_NE(job.Values.find(R"(,"20241201",)"), std::string::npos) << job.Values;
+    EXPECT_NE(job.Values.find(R"(,"20521201",)"), std::string::npos) << job.Values;
     EXPECT_NE(job.Environment.find(R"("r",2,)"), std::string::npos) << job.Environment;
 }
 

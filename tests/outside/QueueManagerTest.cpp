@@ -1,6 +1,6 @@
 // The queue manager: OpenReport opens the report viewer on a job's report, the viewer lists the
-// user's work and where each stands, pages and zooms the report, prints it and saves copies of
-// its files, opens the reports of past runs, cancels work and runs a run again.
+// user's work and where each stands, pages and zooms the report (the pages of its PDF), prints it
+// and saves copies of its files, opens the reports of past runs, cancels work and runs a run again.
 
 #include "queuemanager/ReportViewerWindow.h"
 #include "queuemanager/TQueueManager.h"
@@ -23,6 +23,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QScreen>
 #include <QPrinter>
@@ -111,6 +115,23 @@ protected:
         Folder.Write("home/Reports/" + jobId + "/report.html", html);
         Folder.Write("home/Reports/" + jobId + "/report.txt", title + ": " + std::to_string(rows) + " rows\n");
     }
+
+    // A report's PDF: A4 pages without margins at 96 dots per inch, each with its name and a black
+    // box that stands lower on each page.
+    void WritePdf(const std::string& jobId, int pages)
+    {
+        QPdfWriter writer(QString::fromStdString(Folder.File("home/Reports/" + jobId + "/report.pdf")));
+        writer.setResolution(96);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.drawText(QPointF(20, 40), QStringLiteral("Sheet %1").arg(page + 1));
+            painter.fillRect(QRectF(0, BoxTop(page), 300, 100), Qt::black);
+        }
+    }
+    static int BoxTop(int page) { return 200 + 150 * page; }
 
     std::unique_ptr<ReportViewerWindow> Viewer(const std::string& user = "DS")
     {
@@ -406,6 +427,62 @@ TEST_F(QueueManagerTest, PrintingSendsEveryPageToThePrinterChosen)
     // Cancelling the printer's set-up prints nothing.
     SetViewerPrompts({{}, [](QPrinter&, QWidget*) { return false; }});
     EXPECT_FALSE(viewer->Print());
+}
+
+TEST_F(QueueManagerTest, TheReportsPdfPagesAreTheViewersPagesAndThePrintedPages)
+{
+    WritePdf(First, 3);
+    const std::string output = Folder.File("printed.pdf");
+    SetViewerPrompts({{}, [&](QPrinter& printer, QWidget*) {
+                          printer.setOutputFormat(QPrinter::PdfFormat);
+                          printer.setOutputFileName(QString::fromStdString(output));
+                          return true;
+                      }});
+    auto viewer = Viewer();
+    ASSERT_TRUE(viewer->ShowJob(First));
+    EXPECT_EQ(viewer->PageCount(), 3);
+    EXPECT_TRUE(viewer->ReportText().contains(QStringLiteral("Sheet 3"))) << viewer->ReportText().toStdString();
+    EXPECT_EQ(viewer->Status()->text(), QStringLiteral("First cost report: 3 rows"));
+
+    // At 100 % a page is as large as on paper on a screen of 96 dots per inch, and shows its page.
+    const QSizeF a4 = QPageSize(QPageSize::A4).sizePoints() * 96.0 / 72.0;
+    EXPECT_NEAR(viewer->PageView()->width(), a4.width(), 1.5);
+    EXPECT_NEAR(viewer->PageView()->height(), a4.height(), 1.5);
+    const QPoint inSecondBox(150, BoxTop(1) + 50);
+    const auto shade = [&] { return qGray(viewer->PageView()->grab().toImage().pixel(inSecondBox)); };
+    EXPECT_GT(shade(), 200) << "page 1 is white there";
+    viewer->Button("Next")->click();
+    EXPECT_LT(shade(), 60) << "page 2 has its box there";
+    viewer->ZoomIn();
+    EXPECT_NEAR(viewer->PageView()->width(), a4.width() * 1.25, 1.5);
+
+    ASSERT_TRUE(viewer->Print());
+    QPdfDocument printed;
+    ASSERT_EQ(printed.load(QString::fromStdString(output)), QPdfDocument::Error::None);
+    EXPECT_EQ(printed.pageCount(), 3);
+    EXPECT_NEAR(printed.pagePointSize(2).width(), QPageSize(QPageSize::A4).sizePoints().width(), 1) << "on the PDF's paper";
+}
+
+TEST_F(QueueManagerTest, TheZoomIsShownAsAPercentageBetweenItsButtons)
+{
+    auto viewer = Viewer();
+    ASSERT_TRUE(viewer->ShowJob(First));
+    viewer->show();
+    QLabel* zoom = viewer->ZoomLabel();
+    EXPECT_GE(zoom->geometry().left(), viewer->Button("ZoomOut")->geometry().right());
+    EXPECT_LE(zoom->geometry().right(), viewer->Button("ZoomIn")->geometry().left());
+    struct Step { const char* button; const char* shown; };
+    const Step steps[] = {{nullptr, "100 %"}, {"ZoomIn", "125 %"}, {"ZoomIn", "156 %"}, {"ZoomOut", "125 %"},
+                          {"ZoomOut", "100 %"}, {"ZoomOut", "80 %"}};
+    for (const Step& step : steps) {
+        if (step.button)
+            viewer->Button(step.button)->click();
+        EXPECT_EQ(zoom->text(), QString::fromLatin1(step.shown)) << (step.button ? step.button : "at first");
+    }
+    while (viewer->Button("ZoomOut")->isEnabled())
+        viewer->Button("ZoomOut")->click();
+    EXPECT_EQ(zoom->text(), QStringLiteral("25 %"));
+    viewer->hide();
 }
 
 
