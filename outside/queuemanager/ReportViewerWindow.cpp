@@ -350,7 +350,8 @@ ReportViewerWindow::ReportViewerWindow(std::string installation, std::string dat
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rightLayout->addWidget(m_status);
     splitter->setStretchFactor(1, 3);
-    splitter->setSizes({400, 700});
+    // The page takes the room: the list of work needs little of it.
+    splitter->setSizes({260, 840});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter);

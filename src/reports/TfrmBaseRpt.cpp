@@ -17,6 +17,8 @@
 #include "platform/controls/TSpeedButton.h"
 #include "platform/controls/TTabSheet.h"
 
+#include <algorithm>
+
 namespace kvtr {
 
 namespace {
@@ -186,9 +188,10 @@ void TfrmBaseRpt::PlaceBlock(TGroupBox* group, int labelLeft, int labelTop, int 
 {
     // Children in creation order: number label, number edit, F2 button, (line label, line edit) x 3, check box.
     const auto& children = group->ControlList();
-    children[0]->SetLeft(22);
-    children[0]->SetTop(16);
     children[1]->SetBounds(53, 12, 65, 21);
+    // The number's label ends before its edit, however long the language makes it.
+    children[0]->SetLeft(std::min(22, children[1]->Left() - 3 - children[0]->Width()));
+    children[0]->SetTop(16);
     static_cast<TF2Button*>(children[2])->AlignToControl();
     for (int i = 0; i < 3; ++i) {
         children[3 + 2 * i]->SetLeft(labelLeft);
@@ -206,9 +209,14 @@ void TfrmBaseRpt::PlaceSystemPage()
     edPrintDate->SetTabOrder(0);
     btnPrintDate->SetBounds(edPrintDate->Left() + edPrintDate->Width() + 2, edPrintDate->Top(), edPrintDate->Height(),
                             edPrintDate->Height());
-    lblDateType->SetLeft(224);
+    // The date type list is as wide as its longest item (never narrower than designed) and ends
+    // where it was designed to; its label stands before it.
+    int widest = 140;
+    for (int i = 0; i < cboDateType->Items()->Count(); ++i)
+        widest = std::max(widest, cboDateType->ScreenTextWidth(cboDateType->Items()->Get(i)) + 24);
+    cboDateType->SetBounds(420 - widest, 5, widest, 21);
+    lblDateType->SetLeft(std::min(224, cboDateType->Left() - 4 - lblDateType->Width()));
     lblDateType->SetTop(9);
-    cboDateType->SetBounds(280, 5, 140, 21);
     cboDateType->SetTabOrder(1);
     grpGenTime->SetTop(31);
     grpGenTime->SetWidth(225);

@@ -287,6 +287,9 @@ TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditiona
             Guard->Free();
         ASSERT_TRUE(Open());
         frm->Show();
+        // The system page arranges its controls when it is first shown: shown once, as a person does.
+        frm->pgOption->SetActivePage(frm->tsOption2);
+        frm->pgOption->SetActivePage(frm->tsOption1);
         Application->ProcessMessages();
         ExpectFileTextsShown(frm, {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmKvtr58"});
         ExpectOneLanguage(frm, setting.language);
