@@ -1,6 +1,6 @@
 #include "generator/CostReport.h"
 
-#include "generator/TraditionalText.h"
+#include "translator/TraditionalText.h"
 
 #include <QStringList>
 
@@ -105,6 +105,24 @@ MainItemSection Section(CostRollUp& rollUp, const std::string& code, QuantityBas
     return section;
 }
 
+// The master data's texts of the report (its main items, component rows, largest components and
+// failed items) in Traditional characters.
+void ToTraditional(CostReport& report)
+{
+    TraditionalText traditional;
+    for (MainItemSection& section : report.Sections) {
+        for (QString* text : {&section.Name, &section.Model, &section.Unit})
+            *text = traditional(*text);
+        for (ReportLine& line : section.Lines)
+            for (QString* text : {&line.Name, &line.Model, &line.Unit})
+                *text = traditional(*text);
+        for (ComponentShare& share : section.Largest)
+            share.Name = traditional(share.Name);
+    }
+    for (FailedItem& failed : report.Failures)
+        failed.Name = traditional(failed.Name);
+}
+
 } // namespace
 
 int CostReport::RowCount() const
@@ -151,7 +169,7 @@ CostReport BuildCostReport(const BomData& data, const ReportConditions& conditio
         }
     }
     if (context.Language == demodb::Language::Cht)
-        TraditionalText().Convert(report);
+        ToTraditional(report);
     return report;
 }
 

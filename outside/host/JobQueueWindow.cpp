@@ -193,9 +193,19 @@ void JobQueueWindow::ShowJob(int row, int chosenRun)
     m_shownJob = job.JobId;
     std::vector<std::vector<std::string>> rows;
     for (const ConditionRow& condition : ConditionRowsOf(job))
-        rows.push_back({condition.Caption, ShownValue(condition.Value)});
+        rows.push_back({InInterface(condition.Caption), InInterface(ShownValue(condition.Value))});
     m_conditions->setRowCount(0);
     SetRows(m_conditions, rows);
+}
+
+std::string JobQueueWindow::InInterface(const std::string& text)
+{
+    // A job's texts are stored as the form sends them, in Simplified characters.
+    if (m_language != demodb::Language::Cht)
+        return text;
+    if (!m_traditional)
+        m_traditional = std::make_unique<TraditionalText>();
+    return (*m_traditional)(QString::fromStdString(text)).toStdString();
 }
 
 std::string JobQueueWindow::ShownValue(const std::string& value) const

@@ -6,9 +6,11 @@
 #include "demodb/DemoDatabase.h"
 #include "demodb/JobQueue.h"
 #include "demodb/JobRuns.h"
+#include "translator/TraditionalText.h"
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,12 +58,16 @@ private:
     void FillRuns(int chosenRun);
     /// A condition's value as the form shows it, in the window's language.
     std::string ShownValue(const std::string& value) const;
+    /// text as the interface shows it: in Traditional characters for a Traditional interface.
+    std::string InInterface(const std::string& text);
     void UpdateButtons();
     const demodb::JobRecord* ChosenJob() const;
     const demodb::JobRun* ChosenRun() const;
 
     const demodb::DemoDatabase& m_database;
     demodb::Language m_language;
+    /// The jobs' texts (kept in Simplified) in Traditional, for a Traditional interface.
+    std::unique_ptr<TraditionalText> m_traditional;
     std::string m_user; ///< who cancels and runs again: only that user's own jobs
     std::vector<demodb::JobRecord> m_records; // newest first, as listed
     std::vector<demodb::JobRun> m_runs;       // of the chosen job, newest first

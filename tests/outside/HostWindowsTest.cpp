@@ -206,6 +206,18 @@ TEST_F(HostWindowsTest, WorkQueueShowsEachJobsConditionsAsATableInTheInterfaceLa
         EXPECT_EQ(conditions->item(r.row, 0)->text(), U(r.caption));
         EXPECT_EQ(conditions->item(r.row, 1)->text(), U(r.value));
     }
+
+    // With a Traditional interface the stored Simplified texts are shown in Traditional.
+    JobQueueWindow traditional(nullptr, Context->Database, demodb::Language::Cht, "DS");
+    const struct { int row; const char16_t* caption; const char16_t* value; } chtRows[] = {
+        {0, u"選擇品號", u"5101-0001 ~ 5101-0020"},
+        {1, u"呈現方式", u"標準批量"},
+        {2, u"計算損耗率", u"否"},
+    };
+    for (const auto& r : chtRows) {
+        EXPECT_EQ(traditional.Conditions()->item(r.row, 0)->text(), U(r.caption));
+        EXPECT_EQ(traditional.Conditions()->item(r.row, 1)->text(), U(r.value));
+    }
 }
 
 TEST_F(HostWindowsTest, ProgramsWithoutTheirModuleAreMarkedAndDoNotOpen)

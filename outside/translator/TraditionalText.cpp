@@ -1,10 +1,9 @@
-#include "generator/TraditionalText.h"
+#include "translator/TraditionalText.h"
 
-#include "generator/CostReport.h"
 #include "infra/TTranslator.h"
 #include "platform/runtime/CodePage.h"
 
-namespace kvtr::generator {
+namespace kvtr {
 
 TraditionalText::TraditionalText()
 {
@@ -33,19 +32,4 @@ QString TraditionalText::operator()(const QString& text)
     return converted;
 }
 
-void TraditionalText::Convert(CostReport& report)
-{
-    for (MainItemSection& section : report.Sections) {
-        for (QString* text : {&section.Name, &section.Model, &section.Unit})
-            *text = (*this)(*text);
-        for (ReportLine& line : section.Lines)
-            for (QString* text : {&line.Name, &line.Model, &line.Unit})
-                *text = (*this)(*text);
-        for (ComponentShare& share : section.Largest)
-            share.Name = (*this)(share.Name);
-    }
-    for (FailedItem& failed : report.Failures)
-        failed.Name = (*this)(failed.Name);
-}
-
-} // namespace kvtr::generator
+} // namespace kvtr

@@ -1,7 +1,7 @@
 #pragma once
-// Texts of the master data (item names, models, units) in Traditional Chinese for a report made
-// for a Traditional interface: the data is kept in Simplified, and the same character-conversion
-// library that the form uses turns it into Traditional.
+// Texts of the data (item names, a job's condition captions and values) in Traditional Chinese
+// for a person with a Traditional interface: the data is kept in Simplified, and the same
+// character-conversion library that the form uses turns it into Traditional.
 
 #include <QHash>
 #include <QString>
@@ -9,12 +9,8 @@
 #include <memory>
 
 namespace kvtr {
+
 class TTranslator;
-}
-
-namespace kvtr::generator {
-
-struct CostReport;
 
 class TraditionalText {
 public:
@@ -26,9 +22,6 @@ public:
 
     /// text in Traditional characters; a character without a Traditional form stays itself.
     QString operator()(const QString& text);
-    /// Converts every master-data text of report: its main items, component rows, largest
-    /// components and failed items.
-    void Convert(CostReport& report);
 
 private:
     std::unique_ptr<TTranslator> m_translator;
@@ -36,4 +29,4 @@ private:
     QHash<QString, QString> m_done;
 };
 
-} // namespace kvtr::generator
+} // namespace kvtr
