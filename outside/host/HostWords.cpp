@@ -65,6 +65,7 @@ constexpr Entry Entries[] = {
     {HostWord::RerunOf, u"再次运行第 %1 次", u"再次執行第 %1 次", u"again of run %1"},
     {HostWord::OutputsRemoved, u"输出已删除", u"輸出已刪除", u"outputs removed"},
     {HostWord::CancelJob, u"取消作业", u"取消作業", u"Cancel job"},
+    {HostWord::Refresh, u"刷新", u"重新整理", u"Refresh"},
     {HostWord::RunAgain, u"再次运行", u"再次執行", u"Run again"},
     {HostWord::JobCancelled, u"工作 %1 已取消, 不再运行。", u"工作 %1 已取消, 不再執行。", u"Work %1 is cancelled; it runs no more."},
     {HostWord::RunQueuedAgain, u"工作 %1 的第 %2 次运行已再次排队, 为第 %3 次。", u"工作 %1 的第 %2 次執行已再次排隊, 為第 %3 次。",

@@ -58,6 +58,7 @@ enum class HostWord {
     RerunOf,         ///< "%1": the number of the run repeated
     OutputsRemoved,
     CancelJob,
+    Refresh,
     RunAgain,
     JobCancelled,    ///< "%1": the job
     RunQueuedAgain,  ///< "%1": the job, "%2": the run repeated, "%3": the new run

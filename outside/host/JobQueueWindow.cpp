@@ -88,6 +88,12 @@ JobQueueWindow::JobQueueWindow(QWidget* parent, const demodb::DemoDatabase& data
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
     auto* buttons = new QDialogButtonBox(this);
+    // The window reads the queue every two seconds by itself; a person may ask at once.
+    auto* refresh = new QPushButton(word(HostWord::Refresh), this);
+    refresh->setObjectName("Refresh");
+    refresh->setAutoDefault(false);
+    buttons->addButton(refresh, QDialogButtonBox::ActionRole);
+    connect(refresh, &QPushButton::clicked, this, [this] { Refresh(); });
     m_cancel = new QPushButton(word(HostWord::CancelJob), this);
     m_cancel->setObjectName("CancelJob");
     m_cancel->setAutoDefault(false);

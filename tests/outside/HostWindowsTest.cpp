@@ -220,6 +220,19 @@ TEST_F(HostWindowsTest, WorkQueueShowsEachJobsConditionsAsATableInTheInterfaceLa
     }
 }
 
+TEST_F(HostWindowsTest, RefreshReadsTheWorkQueueAtOnce)
+{
+    demodb::JobQueue(Context->Database).Add(Request(), demodb::JobSource::Request);
+    JobQueueWindow window(nullptr, Context->Database, demodb::Language::Cht, "DS");
+    ASSERT_EQ(window.Jobs()->rowCount(), 1);
+    demodb::JobQueue(Context->Database).Add(Request(), demodb::JobSource::Request);
+    auto* refresh = window.findChild<QPushButton*>(QStringLiteral("Refresh"));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->text(), U(u"重新整理"));
+    refresh->click();
+    EXPECT_EQ(window.Jobs()->rowCount(), 2) << "the job sent meanwhile is listed without waiting";
+}
+
 TEST_F(HostWindowsTest, ProgramsWithoutTheirModuleAreMarkedAndDoNotOpen)
 {
     HostOptions options;
