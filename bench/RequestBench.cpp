@@ -1,6 +1,7 @@
 // Building the condition request of the cost report form and converting it for the server, with
-// the main item panel holding 100,000 chosen rows. The time per row should stay within three
-// times that of converting the same strings with the bare code-page conversion.
+// the main item panel holding 100,000 chosen rows. The time per row should stay within twice
+// that of converting the same strings with the bare code-page conversion (the "ratio" counter of
+// BuildVersusBare, which runs both in turn so that machine load hits them alike).
 
 #include <controls/TSelectPanel.h>
 #include <controls/TYenCheckBox.h>
@@ -68,6 +69,19 @@ void CollectStrings(const Variant& v, std::vector<AnsiString>& out)
     }
 }
 
+/// The strings of the request as BuildRequest leaves them (before the conversion).
+const std::vector<AnsiString>& RequestStrings()
+{
+    static const std::vector<AnsiString> strings = [] {
+        TfrmKvtr58Bench* form = PreparedForm();
+        form->BuildRequest();
+        std::vector<AnsiString> collected;
+        CollectStrings(form->Request, collected);
+        return collected;
+    }();
+    return strings;
+}
+
 void BuildAndConvert(benchmark::State& state)
 {
     TfrmKvtr58Bench* form = PreparedForm();
@@ -86,10 +100,7 @@ void BuildAndConvert(benchmark::State& state)
 
 void BareConversion(benchmark::State& state)
 {
-    TfrmKvtr58Bench* form = PreparedForm();
-    form->BuildRequest();
-    std::vector<AnsiString> strings;
-    CollectStrings(form->Request, strings);
+    const std::vector<AnsiString>& strings = RequestStrings();
     double total = 0;
     for (auto _ : state) {
         const double start = ThreadNanoseconds();
@@ -99,6 +110,31 @@ void BareConversion(benchmark::State& state)
     }
     BareNsPerRow = total / static_cast<double>(state.iterations()) / RowCount;
     state.counters["ns_per_row"] = BareNsPerRow;
+}
+
+/// The bare conversion and the build with its conversion in turn in each iteration.
+void BuildVersusBare(benchmark::State& state)
+{
+    TfrmKvtr58Bench* form = PreparedForm();
+    const std::vector<AnsiString>& strings = RequestStrings();
+    double build = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        double start = ThreadNanoseconds();
+        for (const AnsiString& s : strings)
+            benchmark::DoNotOptimize(CodePageToWide(s, 936));
+        bare += ThreadNanoseconds() - start;
+        start = ThreadNanoseconds();
+        if (!form->BuildRequest())
+            state.SkipWithError("the request was not built");
+        form->Request = TfrmKvtr58Bench::RequestToServerText(std::move(form->Request));
+        build += ThreadNanoseconds() - start;
+        benchmark::DoNotOptimize(form->Request);
+    }
+    const auto rows = static_cast<double>(state.iterations()) * RowCount;
+    state.counters["build_ns_per_row"] = build / rows;
+    state.counters["bare_ns_per_row"] = bare / rows;
+    state.counters["ratio"] = bare > 0 ? build / bare : 0;
 }
 
 /// The item panel's value row alone: the part of the build that grows with the list.
@@ -112,6 +148,7 @@ void PanelValueRow(benchmark::State& state)
 BENCHMARK(BareConversion)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PanelValueRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BuildAndConvert)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BuildVersusBare)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -126,7 +163,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (BareNsPerRow > 0)
-        std::printf("request build and conversion: %.0f ns per row, bare conversion %.0f ns per row, ratio %.2f (limit 3)\n",
+        std::printf("request build and conversion: %.0f ns per row, bare conversion %.0f ns per row, ratio %.2f (limit 2)\n",
                     BuildNsPerRow, BareNsPerRow, BuildNsPerRow / BareNsPerRow);
     return 0;
 }

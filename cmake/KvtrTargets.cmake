@@ -32,8 +32,14 @@ function(kvtr_layer name dir below)
   target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/KvtrPch.h)
 endfunction()
 
-# One test program per test source file, so that a broken test file stops only itself.
+# One test program per test source file, so that a broken test file stops only itself. The tests of
+# the folders in KVTR_MODULE_TEST_DIRS carry the label "module-suite" (ctest -L module-suite) and
+# are built by the target kvtr_module_tests: the suite that every edition of the module passes.
 function(kvtr_tests dir)
+  set(label ${dir})
+  if(dir IN_LIST KVTR_MODULE_TEST_DIRS)
+    set(label module-suite)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(src ${sources})
     get_filename_component(stem ${src} NAME_WE)
@@ -49,6 +55,9 @@ function(kvtr_tests dir)
     # variables would be split apart by the discovery step.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
       "/usr/bin/env;QT_QPA_PLATFORM=offscreen;KVTR_SOURCE_DIR=${CMAKE_SOURCE_DIR};KVTR_BIN_DIR=${KVTR_OUT}")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60 LABELS ${label})
+    if(label STREQUAL "module-suite")
+      add_dependencies(kvtr_module_tests ${target})
+    endif()
   endforeach()
 endfunction()

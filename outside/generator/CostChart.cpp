@@ -4,84 +4,16 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QGraphicsScene>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QChart>
-#include <QtCharts/QHorizontalBarSeries>
-#include <QtCharts/QPieSeries>
-#include <QtCharts/QValueAxis>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
 namespace kvtr::generator {
-namespace {
-
-QImage DrawCostChart(const MainItemSection& section, demodb::Language language, QSize size);
-
-QChart* SplitChart(const MainItemSection& section, demodb::Language language)
-{
-    auto* series = new QPieSeries;
-    const std::pair<ReportText, double> parts[] = {
-        {ReportText::Material, section.Cost.Material},
-        {ReportText::Labour, section.Cost.Labour},
-        {ReportText::Overhead, section.Cost.Overhead},
-    };
-    for (const auto& [text, amount] : parts)
-        if (amount > 0)
-            series->append(Text(text, language) + " " + QString::number(amount, 'f', 2), amount);
-    series->setLabelsVisible(true);
-    auto* chart = new QChart;
-    chart->addSeries(series);
-    chart->setTitle(Text(ReportText::CostSplit, language));
-    chart->legend()->hide();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    return chart;
-}
-
-QChart* ComponentChart(const MainItemSection& section, demodb::Language language)
-{
-    auto* set = new QBarSet(Text(ReportText::Amount, language));
-    QStringList codes;
-    // Largest at the top: a horizontal bar series draws its first category at the bottom.
-    for (auto it = section.Largest.rbegin(); it != section.Largest.rend(); ++it) {
-        *set << it->Amount;
-        codes << it->Code;
-    }
-    auto* series = new QHorizontalBarSeries;
-    series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsFormat("@value");
-    auto* chart = new QChart;
-    chart->addSeries(series);
-    auto* categories = new QBarCategoryAxis;
-    categories->append(codes);
-    chart->addAxis(categories, Qt::AlignLeft);
-    series->attachAxis(categories);
-    auto* values = new QValueAxis;
-    values->setLabelFormat("%.0f");
-    chart->addAxis(values, Qt::AlignBottom);
-    series->attachAxis(values);
-    chart->setTitle(Text(ReportText::LargestComponents, language));
-    chart->legend()->hide();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    return chart;
-}
-
-} // namespace
-
-QImage RenderCostChart(const MainItemSection& section, demodb::Language language, QSize size)
-{
-    QImage image;
-    // Charts are graphics items, which live on the application's thread only.
-    RunOnGuiThread([&] { image = DrawCostChart(section, language, size); });
-    return image;
-}
 
 void RunOnGuiThread(const std::function<void()>& work)
 {
@@ -104,30 +36,6 @@ void RunOnGuiThread(const std::function<void()>& work)
     if (failure)
         std::rethrow_exception(failure);
 }
-
-namespace {
-
-QImage DrawCostChart(const MainItemSection& section, demodb::Language language, QSize size)
-{
-    QGraphicsScene scene(0, 0, size.width(), size.height());
-    QChart* split = SplitChart(section, language);
-    QChart* components = ComponentChart(section, language);
-    scene.addItem(split);
-    scene.addItem(components);
-    const qreal half = size.width() / 2.0;
-    split->setGeometry(0, 0, half, size.height());
-    components->setGeometry(half, 0, size.width() - half, size.height());
-
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, QRectF(0, 0, size.width(), size.height()), scene.sceneRect());
-    painter.end();
-    return image; // the scene deletes the charts
-}
-
-} // namespace
 
 namespace {
 
@@ -154,14 +62,14 @@ ChartText Placed(const QString& text, ReportFont font, QPointF topLeft)
 }
 
 // The left half: title, pie and the key of labelled amounts.
-void LayOutSplit(ChartLayout& chart, const MainItemSection& section, demodb::Language language, const QRectF& half)
+void LayOutSplit(ChartLayout& chart, const UnitCost& cost, demodb::Language language, const QRectF& half)
 {
     chart.SplitTitle = Placed(Text(ReportText::CostSplit, language), ReportFont::ChartTitle, half.topLeft());
     const QRectF body = half.adjusted(0, chart.SplitTitle.Rect.height() + TitleGap, 0, 0);
     const std::pair<ReportText, double> parts[] = {
-        {ReportText::Material, section.Cost.Material},
-        {ReportText::Labour, section.Cost.Labour},
-        {ReportText::Overhead, section.Cost.Overhead},
+        {ReportText::Material, cost.Material},
+        {ReportText::Labour, cost.Labour},
+        {ReportText::Overhead, cost.Overhead},
     };
     double total = 0;
     for (const auto& [text, amount] : parts)
@@ -214,11 +122,10 @@ void LayOutSplit(ChartLayout& chart, const MainItemSection& section, demodb::Lan
 }
 
 // The right half: title, then a row per component with its code, its bar and its amount.
-void LayOutComponents(ChartLayout& chart, const MainItemSection& section, demodb::Language language, const QRectF& half)
+void LayOutComponents(ChartLayout& chart, const std::vector<ComponentShare>& largest, demodb::Language language, const QRectF& half)
 {
     chart.ComponentTitle = Placed(Text(ReportText::LargestComponents, language), ReportFont::ChartTitle, half.topLeft());
     const QRectF body = half.adjusted(0, chart.ComponentTitle.Rect.height() + TitleGap, 0, 0);
-    const auto& largest = section.Largest;
     if (largest.empty())
         return;
     const QFontMetricsF metrics(FontOf(ReportFont::Table));
@@ -258,14 +165,19 @@ std::vector<ChartText> ChartLayout::Texts() const
     return texts;
 }
 
-ChartLayout LayOutCostChart(const MainItemSection& section, demodb::Language language, const QRectF& area)
+ChartLayout LayOutCostChart(const UnitCost& cost, const std::vector<ComponentShare>& largest, demodb::Language language, const QRectF& area)
 {
     ChartLayout chart;
     chart.Area = area;
     const qreal half = (area.width() - HalfGap) / 2;
-    LayOutSplit(chart, section, language, QRectF(area.left(), area.top(), half, area.height()));
-    LayOutComponents(chart, section, language, QRectF(area.right() - half, area.top(), half, area.height()));
+    LayOutSplit(chart, cost, language, QRectF(area.left(), area.top(), half, area.height()));
+    LayOutComponents(chart, largest, language, QRectF(area.right() - half, area.top(), half, area.height()));
     return chart;
+}
+
+ChartLayout LayOutCostChart(const MainItemSection& section, demodb::Language language, const QRectF& area)
+{
+    return LayOutCostChart(section.Cost, section.Largest, language, area);
 }
 
 void PaintCostChart(QPainter& painter, const ChartLayout& chart)
@@ -294,6 +206,81 @@ void PaintCostChart(QPainter& painter, const ChartLayout& chart)
         painter.drawText(text.Rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text.Text);
     }
     painter.restore();
+}
+
+namespace {
+
+QString Number(qreal value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+QString Colour(const QColor& color)
+{
+    return color.name(QColor::HexRgb);
+}
+
+QString SvgRect(const QRectF& rect, const QColor& color)
+{
+    return QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>")
+        .arg(Number(rect.x()), Number(rect.y()), Number(rect.width()), Number(rect.height()), Colour(color));
+}
+
+// A slice as a path from the centre along its arc; a slice of the whole pie as a circle (an
+// arc cannot end where it starts).
+QString SvgSlice(const QRectF& pie, const ChartSlice& slice)
+{
+    if (std::abs(slice.SpanAngle) >= 359.99)
+        return QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\"/>")
+            .arg(Number(pie.center().x()), Number(pie.center().y()), Number(pie.width() / 2), Colour(slice.Color));
+    const qreal r = pie.width() / 2;
+    const QPointF c = pie.center();
+    // Angles turn counter-clockwise from three o'clock with y growing downwards, as in Qt.
+    const auto at = [&](qreal degrees) {
+        const qreal radians = qDegreesToRadians(degrees);
+        return QPointF(c.x() + r * std::cos(radians), c.y() - r * std::sin(radians));
+    };
+    const QPointF from = at(slice.StartAngle), to = at(slice.StartAngle + slice.SpanAngle);
+    return QStringLiteral("<path d=\"M%1 %2L%3 %4A%5 %5 0 %6 %7 %8 %9Z\" fill=\"%10\" stroke=\"#fff\"/>")
+        .arg(Number(c.x()), Number(c.y()), Number(from.x()), Number(from.y()), Number(r))
+        .arg(std::abs(slice.SpanAngle) > 180 ? 1 : 0)
+        .arg(slice.SpanAngle < 0 ? 1 : 0)
+        .arg(Number(to.x()), Number(to.y()), Colour(slice.Color));
+}
+
+// A text with its box's top at the top of its first line: SVG places a line by its baseline.
+QString SvgText(const ChartText& text)
+{
+    const QFontMetricsF metrics(FontOf(text.Font));
+    const QString style = text.Font == ReportFont::ChartTitle ? QStringLiteral(" class=\"h\"") : QString();
+    QString svg;
+    const QStringList lines = text.Text.split('\n');
+    for (int i = 0; i < lines.size(); ++i)
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\"%3>%4</text>")
+                   .arg(Number(text.Rect.left()), Number(text.Rect.top() + metrics.ascent() + i * metrics.lineSpacing()), style,
+                        lines[i].toHtmlEscaped());
+    return svg;
+}
+
+} // namespace
+
+QString CostChartSvg(const ChartLayout& chart)
+{
+    const QRectF area = chart.Area;
+    QString svg = QStringLiteral("<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"%3 %4 %1 %2\">")
+                      .arg(Number(area.width()), Number(area.height()), Number(area.left()), Number(area.top()));
+    for (const ChartSlice& slice : chart.Slices)
+        svg += SvgSlice(chart.Pie, slice);
+    for (std::size_t i = 0; i < chart.Keys.size() && i < chart.Slices.size(); ++i)
+        svg += SvgRect(chart.Keys[i], chart.Slices[i].Color);
+    for (const QRectF& bar : chart.Bars)
+        svg += SvgRect(bar, BarColor);
+    if (!chart.Axis.isNull())
+        svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#808080\"/>")
+                   .arg(Number(chart.Axis.x1()), Number(chart.Axis.y1()), Number(chart.Axis.x2()), Number(chart.Axis.y2()));
+    for (const ChartText& text : chart.Texts())
+        svg += SvgText(text);
+    return svg + QStringLiteral("</svg>");
 }
 
 } // namespace kvtr::generator

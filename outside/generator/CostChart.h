@@ -6,10 +6,9 @@
 #include "generator/ReportPages.h"
 
 #include <QColor>
-#include <QImage>
 #include <QLineF>
 #include <QRectF>
-#include <QSize>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -52,15 +51,16 @@ struct ChartLayout {
     std::vector<ChartText> Texts() const;
 };
 
-/// Lays the chart of a main item out in area (page units).
+/// Lays the chart of a main item's cost and largest components out in area (page units).
+ChartLayout LayOutCostChart(const UnitCost& cost, const std::vector<ComponentShare>& largest, demodb::Language language, const QRectF& area);
 ChartLayout LayOutCostChart(const MainItemSection& section, demodb::Language language, const QRectF& area);
 
 /// Draws the chart as lines, shapes and text, so it is as sharp as the page it is on.
 void PaintCostChart(QPainter& painter, const ChartLayout& chart);
 
-/// Draws the chart as a picture for the web page, offscreen with Qt Charts. Needs a QApplication
-/// in the process. Drawn on the application's thread; a caller on another thread waits for it there.
-QImage RenderCostChart(const MainItemSection& section, demodb::Language language, QSize size = QSize(900, 300));
+/// The chart as an inline SVG picture for the web page: the same shapes and texts as on the
+/// page, a few KB. Its texts take the classes of the page's style sheet (bold titles "h").
+QString CostChartSvg(const ChartLayout& chart);
 
 /// Runs work on the application's thread: at once when called there (or without an application),
 /// else through the application's event loop, waiting until it is done. An exception of work

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kvtr::generator {
 
@@ -58,26 +59,77 @@ double CostRollUp::QuantityPerUnit(const BomLine& line) const
     return m_options.ApplyLoss ? quantity * (1 + line.LossRate) : quantity;
 }
 
-const UnitCost& CostRollUp::Of(const std::string& code)
+const CostedItem& CostRollUp::Costed(const std::string& code)
 {
     if (const auto done = m_costs.find(code); done != m_costs.end())
         return done->second;
-    if (m_busy.count(code))
-        ThrowCycle(code);
-    const BomItem& item = ItemOf(code, m_path.empty() ? std::string() : m_path.back());
-    m_busy.insert(code);
-    m_path.push_back(code);
-    UnitCost cost;
     try {
-        cost = IsMade(code) ? MadeCost(item) : BoughtCost(item);
+        Enter(code);
+        // Depth first: a component not costed yet goes on the stack; its parent goes on with
+        // its next line once the component is done.
+        const CostedItem* result = nullptr;
+        while (!m_stack.empty()) {
+            Frame& frame = m_stack.back();
+            if (frame.Next == frame.Lines.size()) {
+                result = &Finish();
+                continue;
+            }
+            const BomLine& line = *frame.Lines[frame.Next];
+            const auto done = m_costs.find(line.Component);
+            if (done == m_costs.end()) {
+                Enter(line.Component); // frame is not used after this
+                continue;
+            }
+            AddComponent(frame, line, done->second);
+            ++frame.Next;
+        }
+        return *result;
     } catch (...) {
-        m_busy.erase(code);
-        m_path.pop_back();
+        // Items that were being costed are left uncosted: asked again, they raise again.
+        m_stack.clear();
+        m_busy.clear();
         throw;
     }
-    m_busy.erase(code);
-    m_path.pop_back();
-    return m_costs.emplace(code, cost).first->second;
+}
+
+void CostRollUp::Enter(const std::string& code)
+{
+    if (m_busy.count(code))
+        ThrowCycle(code);
+    const BomItem& item = ItemOf(code, m_stack.empty() ? std::string() : m_stack.back().Item->Code);
+    Frame frame;
+    frame.Item = &item;
+    frame.Result.Made = IsMade(code);
+    if (frame.Result.Made) {
+        StandardBatch(item); // checked even when no line counts: the report shows the item per batch
+        frame.Result.Cost = UnitCost{0, item.Labour, item.Overhead};
+        frame.Lines = LinesInForce(code);
+    } else {
+        frame.Result.Cost = BoughtCost(item);
+    }
+    m_busy.insert(code);
+    m_stack.push_back(std::move(frame));
+}
+
+void CostRollUp::AddComponent(Frame& frame, const BomLine& line, const CostedItem& component) const
+{
+    const double quantity = QuantityPerUnit(line);
+    UnitCost& cost = frame.Result.Cost;
+    cost.Material += quantity * component.Cost.Material;
+    cost.Labour += quantity * component.Cost.Labour;
+    cost.Overhead += quantity * component.Cost.Overhead;
+    // The line's own row, and below a made component every row of its bill.
+    const std::uint64_t rows = component.Made ? component.PathRows : 0;
+    std::uint64_t& total = frame.Result.PathRows;
+    total = rows >= UINT64_MAX - total ? UINT64_MAX : total + rows + 1;
+}
+
+const CostedItem& CostRollUp::Finish()
+{
+    Frame frame = std::move(m_stack.back());
+    m_stack.pop_back();
+    m_busy.erase(frame.Item->Code);
+    return m_costs.emplace(frame.Item->Code, frame.Result).first->second;
 }
 
 UnitCost CostRollUp::BoughtCost(const BomItem& item) const
@@ -91,26 +143,12 @@ UnitCost CostRollUp::BoughtCost(const BomItem& item) const
     return UnitCost{price, 0, 0};
 }
 
-UnitCost CostRollUp::MadeCost(const BomItem& item)
-{
-    UnitCost cost{0, item.Labour, item.Overhead};
-    StandardBatch(item); // checked even when no line counts: the report shows the item per batch
-    for (const BomLine* line : LinesInForce(item.Code)) {
-        const UnitCost& component = Of(line->Component);
-        const double quantity = QuantityPerUnit(*line);
-        cost.Material += quantity * component.Material;
-        cost.Labour += quantity * component.Labour;
-        cost.Overhead += quantity * component.Overhead;
-    }
-    return cost;
-}
-
 void CostRollUp::ThrowCycle(const std::string& code) const
 {
-    const auto from = std::find(m_path.begin(), m_path.end(), code);
+    const auto from = std::find_if(m_stack.begin(), m_stack.end(), [&](const Frame& frame) { return frame.Item->Code == code; });
     std::string chain;
-    for (auto it = from; it != m_path.end(); ++it)
-        chain += *it + " > ";
+    for (auto it = from; it != m_stack.end(); ++it)
+        chain += it->Item->Code + " > ";
     Raise(ReportText::BillContainsItself, code, QString::fromStdString(chain + code));
 }
 

@@ -13,4 +13,10 @@ namespace kvtr::generator {
 /// as a table of their own: item, name, reason.
 QByteArray WriteReportCsv(const CostReport& report);
 
+/// The same file in pieces, so that a report of any length is written one main item at a time:
+/// the byte-order mark and the title row; a main item's rows; the main items that failed.
+QByteArray CsvHead(const CostReport& head);
+QByteArray CsvSection(const MainItemSection& section);
+QByteArray CsvFoot(const CostReport& head);
+
 } // namespace kvtr::generator

@@ -1,8 +1,9 @@
 #include "generator/ReportHtml.h"
 
-#include <QBuffer>
+#include "generator/CostChart.h"
+#include "generator/ReportPages.h"
 
-#include <functional>
+#include <algorithm>
 
 namespace kvtr::generator {
 namespace {
@@ -50,20 +51,51 @@ QString FailuresHtml(const CostReport& report)
     return html + "</table>\n";
 }
 
+// Appends text with the characters that mean something in HTML escaped.
+void AppendEscaped(QString& html, const QString& text)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char* entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : nullptr;
+        if (!entity)
+            continue;
+        html += QStringView(text).mid(from, i - from);
+        html += QLatin1String(entity);
+        from = i + 1;
+    }
+    html += QStringView(text).mid(from);
+}
+
+// The rows take most of a large report's page: their cells are lined up by the page's style
+// sheet (numbers to the right) and written without the end tags HTML lets a table cell leave out.
 QString LinesHtml(const MainItemSection& section, demodb::Language lang)
 {
-    QString html = "<table class=\"lines\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n<tr>";
+    QString html;
+    html.reserve(static_cast<qsizetype>(section.Lines.size()) * 128 + 512);
+    html += "<table class=\"lines\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n<tr>";
     for (ReportText column : {ReportText::Level, ReportText::Component, ReportText::Name, ReportText::Model, ReportText::Unit,
                               ReportText::Quantity, ReportText::LossRate, ReportText::UnitCost, ReportText::Amount,
                               ReportText::Included})
         html += "<th>" + Escaped(Text(column, lang)) + "</th>";
     html += "</tr>\n";
+    const QString yes = Escaped(Text(ReportText::Yes, lang)), no = Escaped(Text(ReportText::No, lang));
+    const QLatin1String cell("<td>");
     for (const ReportLine& line : section.Lines) {
-        html += "<tr>" + Cell(QString(line.Level - 1, QChar('.')) + QString::number(line.Level))
-            + Cell(line.Code) + Cell(line.Name) + Cell(line.Model) + Cell(line.Unit)
-            + Cell(QuantityText(line.Quantity), "right") + Cell(QString::number(line.LossRate * 100, 'f', 1) + "%", "right")
-            + Cell(UnitCostText(line.UnitCost), "right") + Cell(AmountText(line.Amount), "right")
-            + Cell(Text(line.Included ? ReportText::Yes : ReportText::No, lang), "center") + "</tr>\n";
+        html += QLatin1String("<tr><td>");
+        html += LevelText(line.Level);
+        for (const QString* text : {&line.Code, &line.Name, &line.Model, &line.Unit}) {
+            html += cell;
+            AppendEscaped(html, *text);
+        }
+        for (const QString& number : {QuantityText(line.Quantity), QString::number(line.LossRate * 100, 'f', 1) + '%',
+                                      UnitCostText(line.UnitCost), AmountText(line.Amount)}) {
+            html += cell;
+            html += number;
+        }
+        html += cell;
+        html += line.Included ? yes : no;
+        html += '\n';
     }
     return html + "</table>\n";
 }
@@ -82,40 +114,11 @@ QString TotalsHtml(const MainItemSection& section, demodb::Language lang)
     return html + "</tr></table>\n";
 }
 
-QString SectionHtml(const MainItemSection& section, int index, bool newPage, demodb::Language lang,
-                    const std::function<QString(int)>& imageSource)
+QString ChartHtml(const MainItemSection& section, demodb::Language lang)
 {
-    QString html = newPage ? "<div style=\"page-break-before: always\">\n" : "<div>\n";
-    html += "<h2>" + Escaped(Text(ReportText::MainItem, lang)) + " " + Escaped(section.Code) + " " + Escaped(section.Name)
-        + "</h2>\n<p>" + Escaped(Text(ReportText::Model, lang)) + ": " + Escaped(section.Model) + " &nbsp; "
-        + Escaped(Text(ReportText::Quantity, lang)) + ": " + Escaped(QuantityText(section.Quantity)) + " "
-        + Escaped(section.Unit) + "</p>\n";
-    html += TotalsHtml(section, lang);
-    html += LinesHtml(section, lang);
-    html += "<p><img src=\"" + Escaped(imageSource(index)) + "\" width=\"600\" height=\"200\"/></p>\n";
-    return html + "</div>\n";
-}
-
-// imageSource gives the src of a main item's chart by its index.
-QString ReportBodyHtml(const CostReport& report, const std::function<QString(int)>& imageSource)
-{
-    const auto lang = report.Language;
-    QString html = "<h1>" + Escaped(report.Company) + "</h1>\n<h2>" + Escaped(report.Title()) + "</h2>\n";
-    html += "<p>" + Escaped(Text(ReportText::PrintDate, lang)) + ": " + Escaped(report.PrintDate);
-    if (!report.JobId.isEmpty())
-        html += " &nbsp; " + Escaped(Text(ReportText::Job, lang)) + ": " + Escaped(report.JobId);
-    html += "</p>\n" + ConditionsHtml(report);
-    if (!report.Failures.empty())
-        html += FailuresHtml(report);
-    if (report.Sections.empty() && report.Failures.empty())
-        html += "<p class=\"empty\">" + Escaped(Text(ReportText::NoItems, lang)) + "</p>\n";
-    for (int i = 0; i < static_cast<int>(report.Sections.size()); ++i)
-        html += SectionHtml(report.Sections[i], i, report.PagePerItem && i > 0, lang, imageSource);
-    if (!report.Footer.IsEmpty())
-        html += NoteHtml(report.Footer, ReportText::Footer, lang);
-    if (!report.SignIn.IsEmpty())
-        html += NoteHtml(report.SignIn, ReportText::SignIn, lang);
-    return html;
+    // The chart of the pages, at their size.
+    static const QRectF area(QPointF(0, 0), QSizeF(ReportPageSize().width(), ChartHeight));
+    return "<p>" + CostChartSvg(LayOutCostChart(section, lang, area)) + "</p>\n";
 }
 
 } // namespace
@@ -138,25 +141,65 @@ QString QuantityText(double value)
     return text;
 }
 
-QByteArray WriteReportHtml(const CostReport& report, const std::vector<QImage>& charts)
+QString LevelText(int level)
 {
-    const auto dataUri = [&](int index) {
-        if (index >= static_cast<int>(charts.size()))
-            return QString();
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        charts[index].save(&buffer, "PNG");
-        return QString("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
-    };
+    return QString(std::clamp(level - 1, 0, 19), QChar('.')) + QString::number(level);
+}
+
+QByteArray HtmlHead(const CostReport& head, int mainItems)
+{
+    const auto lang = head.Language;
     // Column titles break only between words (at spaces): a column is as wide as its title's longest word.
-    QString page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>\n<meta name=\"generator\" content=\""
-        + QString(GeneratorVersion) + "\"/>\n<title>" + Escaped(report.Title()) + " "
-        + Escaped(report.JobId) + "</title>\n<style>body{font-family:sans-serif} table.lines{border-collapse:collapse}"
-        " th{background:#eef;word-break:keep-all} .note{margin-top:1em} .failed{color:#a00} table.failed{border-collapse:collapse}</style>\n</head><body>\n";
-    page += ReportBodyHtml(report, dataUri);
-    page += "</body></html>\n";
-    return page.toUtf8();
+    QString html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>\n<meta name=\"generator\" content=\""
+        + QString(GeneratorVersion) + "\"/>\n<title>" + Escaped(head.Title()) + " "
+        + Escaped(head.JobId) + "</title>\n<style>body{font-family:sans-serif} table.lines{border-collapse:collapse}"
+        " th{background:#eef;word-break:keep-all} .note{margin-top:1em} .failed{color:#a00} table.failed{border-collapse:collapse}"
+        " table.lines td:nth-child(n+6){text-align:right} table.lines td:nth-child(10){text-align:center}"
+        " svg.chart text{font:11px sans-serif} svg.chart text.h{font-weight:bold;font-size:12px}</style>\n</head><body>\n";
+    html += "<h1>" + Escaped(head.Company) + "</h1>\n<h2>" + Escaped(head.Title()) + "</h2>\n";
+    html += "<p>" + Escaped(Text(ReportText::PrintDate, lang)) + ": " + Escaped(head.PrintDate);
+    if (!head.JobId.isEmpty())
+        html += " &nbsp; " + Escaped(Text(ReportText::Job, lang)) + ": " + Escaped(head.JobId);
+    html += "</p>\n" + ConditionsHtml(head);
+    if (!head.Failures.empty())
+        html += FailuresHtml(head);
+    if (mainItems == 0 && head.Failures.empty())
+        html += "<p class=\"empty\">" + Escaped(Text(ReportText::NoItems, lang)) + "</p>\n";
+    return html.toUtf8();
+}
+
+QByteArray HtmlSection(const CostReport& head, const MainItemSection& section, int index)
+{
+    const auto lang = head.Language;
+    QString html = head.PagePerItem && index > 0 ? "<div style=\"page-break-before: always\">\n" : "<div>\n";
+    html += "<h2>" + Escaped(Text(ReportText::MainItem, lang)) + " " + Escaped(section.Code) + " " + Escaped(section.Name)
+        + "</h2>\n<p>" + Escaped(Text(ReportText::Model, lang)) + ": " + Escaped(section.Model) + " &nbsp; "
+        + Escaped(Text(ReportText::Quantity, lang)) + ": " + Escaped(QuantityText(section.Quantity)) + " "
+        + Escaped(section.Unit) + "</p>\n";
+    html += TotalsHtml(section, lang);
+    if (section.PerLevel())
+        html += "<p class=\"note\">" + Escaped(PerLevelNote(section, lang)) + "</p>\n";
+    html += LinesHtml(section, lang);
+    html += ChartHtml(section, lang);
+    return (html + "</div>\n").toUtf8();
+}
+
+QByteArray HtmlFoot(const CostReport& head)
+{
+    QString html;
+    if (!head.Footer.IsEmpty())
+        html += NoteHtml(head.Footer, ReportText::Footer, head.Language);
+    if (!head.SignIn.IsEmpty())
+        html += NoteHtml(head.SignIn, ReportText::SignIn, head.Language);
+    return (html + "</body></html>\n").toUtf8();
+}
+
+QByteArray WriteReportHtml(const CostReport& report)
+{
+    QByteArray page = HtmlHead(report, static_cast<int>(report.Sections.size()));
+    for (int i = 0; i < static_cast<int>(report.Sections.size()); ++i)
+        page += HtmlSection(report, report.Sections[static_cast<std::size_t>(i)], i);
+    return page + HtmlFoot(report);
 }
 
 } // namespace kvtr::generator

@@ -2,10 +2,8 @@
 
 #include "generator/CostChart.h"
 #include "generator/GeneratorSettings.h"
-#include "generator/ReportCsv.h"
-#include "generator/ReportHtml.h"
 #include "generator/ReportPages.h"
-#include "generator/ReportPdf.h"
+#include "generator/ReportStream.h"
 #include "demodb/ReportPublish.h"
 
 #include "demodb/DemoDatabase.h"
@@ -49,18 +47,6 @@ void WriteWhole(const std::string& path, const QByteArray& bytes)
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ECostError("the report file " + path + " cannot be written: " + file.errorString().toStdString());
-}
-
-void WritePdf(const CostReport& report, const std::string& path)
-{
-    const std::string temporary = path + ".part";
-    WriteReportPdf(report, QString::fromStdString(temporary));
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        throw ECostError("the report file " + path + " cannot be put into place");
-    }
 }
 
 QString CompanyName(const demodb::DemoDatabase& db, const std::string& company, demodb::Language language)
@@ -121,15 +107,22 @@ std::string CopyTo(const std::string& source, const std::string& folder, const s
     QFile in(QString::fromStdString(source));
     if (error || !in.open(QIODevice::ReadOnly))
         return "the report file cannot be copied to " + folder;
-    try {
-        WriteWhole(target, in.readAll());
-    } catch (const ECostError& e) {
-        return e.what();
+    // Copied in blocks: a large report's file is never read whole. The copy appears complete or not at all.
+    QSaveFile out(QString::fromStdString(target));
+    bool copied = out.open(QIODevice::WriteOnly);
+    while (copied && !in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        copied = !(block.isEmpty() && in.error() != QFileDevice::NoError) && out.write(block) == block.size();
+    }
+    if (!copied || !out.commit()) {
+        const QString reason = out.error() != QFileDevice::NoError ? out.errorString() : in.errorString();
+        return "the report file " + target + " cannot be written: " + reason.toStdString();
     }
     return {};
 }
 
-std::string PrintReport(const CostReport& report, const std::string& printerName)
+// Prints the report's pages again, main item by main item, as the PDF file has them.
+std::string PrintReport(CostReportStream& stream, const WrittenReport& written, const std::string& printerName)
 {
     if (printerName.empty())
         return "direct print was asked for, but no printer is configured (Printer= in [Report Output] of QuorvelS.ini)";
@@ -137,11 +130,11 @@ std::string PrintReport(const CostReport& report, const std::string& printerName
     if (info.isNull())
         return "direct print was asked for, but the printer \"" + printerName + "\" is not known on this computer";
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(report.Title() + " " + report.JobId);
+    printer.setDocName(stream.Head().Title() + " " + stream.Head().JobId);
     // The paper and margins of the PDF, so that the printed pages are the PDF's pages.
     printer.setPageLayout(ReportPageLayout());
     try {
-        PaintReport(report, printer);
+        PaintReportPages(stream, written, printer);
     } catch (const ECostError& e) {
         return std::string("direct print to \"") + printerName + "\" failed: " + e.what();
     }
@@ -156,7 +149,7 @@ std::string JoinWarnings(const std::string& a, const std::string& b)
 }
 
 std::string HonourOutputFlags(int flags, const OutputSettings& settings, const std::string& folder, const std::string& jobName,
-                              const CostReport& report)
+                              CostReportStream& stream, const WrittenReport& written)
 {
     std::string warning;
     if (!settings.Folder.empty()) {
@@ -171,7 +164,7 @@ std::string HonourOutputFlags(int flags, const OutputSettings& settings, const s
             warning = JoinWarnings(warning, CopyTo(folder + "/report.html", settings.Folder, "KVTR58_" + jobName + ".html"));
     }
     if (flags & DirectPrint)
-        warning = JoinWarnings(warning, PrintReport(report, settings.Printer));
+        warning = JoinWarnings(warning, PrintReport(stream, written, settings.Printer));
     return warning;
 }
 
@@ -273,31 +266,32 @@ JobOutcome MakeReportFiles(const JobParameters& parameters, const std::string& f
     context.JobId = QString::fromStdString(parameters.JobId);
     context.User = QString::fromStdString(parameters.UserId);
     context.Today = QDate::currentDate().toString("yyyyMMdd").toStdString();
-    context.OnFailedItem = GeneratorSettings::Read(installation).OnFailedItem;
-    const CostReport report = BuildCostReport(data, conditions, context);
-
-    std::vector<QImage> charts;
-    for (const MainItemSection& section : report.Sections)
-        charts.push_back(RenderCostChart(section, report.Language));
+    const GeneratorSettings generatorSettings = GeneratorSettings::Read(installation);
+    context.OnFailedItem = generatorSettings.OnFailedItem;
+    context.MaxRows = generatorSettings.MaxReportRows;
+    // Every main item is costed here; its rows are made again for each file as it is written.
+    CostReportStream stream(data, conditions, context);
 
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
         throw ECostError("the report folder " + folder + " cannot be made: " + error.message());
-    WriteWhole(folder + "/report.html", WriteReportHtml(report, charts));
-    WriteWhole(folder + "/report.csv", WriteReportCsv(report));
     // Text layout and printing use the application's timers: they run on its thread.
-    RunOnGuiThread([&] { WritePdf(report, folder + "/report.pdf"); });
-    JobOutcome outcome{folder, report.RowCount(), static_cast<int>(report.Sections.size()), {}};
-    WriteWhole(folder + "/report.txt", report.SummaryText());
+    WrittenReport written;
+    RunOnGuiThread([&] { written = WriteReportFiles(stream, folder); });
+    JobOutcome outcome{folder, static_cast<int>(written.Rows), written.MainItems, {}};
+    const CostReport& head = stream.Head();
+    WriteWhole(folder + "/report.txt", ReportSummary(written.Rows, written.MainItems, static_cast<int>(head.Failures.size())));
     // Main items left out of a partial report are named with the outcome too, so that the run's
     // history and its notification say which ones failed and why.
-    for (const FailedItem& failure : report.Failures)
+    for (const FailedItem& failure : head.Failures)
         outcome.Warning = JoinWarnings(outcome.Warning, (failure.Item + ": " + failure.Reason).toStdString());
 
     const int flags = OutputFlagsOf(db, parameters.JobId);
     const auto settings = ReadOutputSettings(installation);
-    RunOnGuiThread([&] { outcome.Warning = JoinWarnings(outcome.Warning, HonourOutputFlags(flags, settings, folder, jobName, report)); });
+    RunOnGuiThread([&] {
+        outcome.Warning = JoinWarnings(outcome.Warning, HonourOutputFlags(flags, settings, folder, jobName, stream, written));
+    });
     return outcome;
 }
 

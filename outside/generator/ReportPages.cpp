@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <unordered_map>
 
 namespace kvtr::generator {
 namespace {
@@ -19,7 +21,6 @@ using Kind = PageBlock::Kind;
 constexpr qreal HeadingGap = 14;   // before a heading, except at the top of a page
 constexpr qreal LineGap = 3;       // between the lines above a table
 constexpr qreal ChartGap = 8;
-constexpr qreal ChartHeight = 200;
 constexpr qreal FootGap = 10;      // between the body and the foot of a page
 constexpr int KeptRows = 3;        // rows that go with a heading onto its page
 // A word of a name or specification wider than this may be broken, so that one long word does
@@ -37,11 +38,9 @@ QString RightTrimmed(QString text)
 /// a word that alone is wider than the line.
 enum class Breaks { AtWords, Anywhere };
 
-QStringList BreakLines(const QString& text, const QFont& font, const QFontMetricsF& metrics, qreal width, Breaks breaks)
+// text broken into lines no wider than width.
+QStringList BreakLines(const QString& text, const QFont& font, qreal width, Breaks breaks)
 {
-    // Most texts fit on one line: they need no line breaking.
-    if (!text.contains('\n') && metrics.horizontalAdvance(text) <= width)
-        return {text};
     QStringList lines;
     QTextOption option;
     option.setWrapMode(breaks == Breaks::Anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
@@ -62,6 +61,10 @@ QStringList BreakLines(const QString& text, const QFont& font, const QFontMetric
 }
 
 /// The report's fonts and their metrics, made once for a layout: a report measures every cell.
+/// The same texts come back again and again (codes, names, quantities and amounts of shared
+/// parts, and the same rows in each pass over a report), so their advances are measured once and
+/// kept for the thread; the kept advances are let go when there are many, so that a report of
+/// any size measures in bounded memory.
 class Fonts {
 public:
     Fonts()
@@ -69,6 +72,12 @@ public:
         for (int i = 0; i <= static_cast<int>(ReportFont::Foot); ++i) {
             m_fonts.push_back(FontOf(static_cast<ReportFont>(i)));
             m_metrics.emplace_back(m_fonts.back());
+            // Advances kept for a font that resolves otherwise now (another default family) no longer hold.
+            Kept& kept = KeptOf(static_cast<ReportFont>(i));
+            if (kept.Font != m_fonts.back().key()) {
+                kept.Advances.Clear();
+                kept.Font = m_fonts.back().key();
+            }
         }
     }
 
@@ -77,14 +86,18 @@ public:
     /// The width of the widest line of text.
     qreal Width(const QString& text, ReportFont font) const
     {
+        if (!text.contains('\n'))
+            return std::ceil(Advance(text, font));
         qreal width = 0;
         for (const QString& line : text.split('\n'))
-            width = std::max(width, Metrics(font).horizontalAdvance(line));
+            width = std::max(width, Advance(line, font));
         return std::ceil(width);
     }
 
     qreal WidestWord(const QString& text, ReportFont font) const
     {
+        if (!text.contains(' '))
+            return Width(text, font);
         qreal width = 0;
         for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
             width = std::max(width, Width(word, font));
@@ -93,12 +106,35 @@ public:
 
     QStringList Break(const QString& text, ReportFont font, qreal width, Breaks breaks) const
     {
-        return BreakLines(text, m_fonts[Index(font)], Metrics(font), width, breaks);
+        // Most texts fit on one line: they need no line breaking.
+        if (!text.contains('\n') && Advance(text, font) <= width)
+            return {text};
+        return BreakLines(text, m_fonts[Index(font)], width, breaks);
     }
 
 private:
+    static constexpr std::size_t KeptAdvances = 32768; // a generation, of each font
+
     static std::size_t Index(ReportFont font) { return static_cast<std::size_t>(font); }
     const QFontMetricsF& Metrics(ReportFont font) const { return m_metrics[Index(font)]; }
+
+    struct Kept {
+        QString Font; // the key of the font they were measured in
+        KeptTexts<qreal> Advances{KeptAdvances};
+    };
+
+    // Kept per thread: fonts measure alike on every thread, but a table is not shared.
+    static Kept& KeptOf(ReportFont font)
+    {
+        thread_local std::vector<Kept> kept(static_cast<std::size_t>(ReportFont::Foot) + 1);
+        return kept[Index(font)];
+    }
+
+    // The advance of a line of text, as the font's metrics give it.
+    qreal Advance(const QString& line, ReportFont font) const
+    {
+        return KeptOf(font).Advances.Of(line, [&] { return Metrics(font).horizontalAdvance(line); });
+    }
 
     std::vector<QFont> m_fonts;
     std::vector<QFontMetricsF> m_metrics;
@@ -109,7 +145,8 @@ PageBlock TextBlock(const Fonts& fonts, Kind what, const QString& text, qreal wi
 {
     const ReportFont font = BlockFont(what);
     const QStringList lines = fonts.Break(text, font, width, Breaks::Anywhere);
-    return {what, section, -1, QRectF(0, 0, width, lines.size() * fonts.LineHeight(font)), {lines.join('\n')}};
+    PageBlock block{what, section, -1, QRectF(0, 0, width, lines.size() * fonts.LineHeight(font)), {lines.join('\n')}, {}, {}};
+    return block;
 }
 
 /// A table's columns: what their titles say and how their cells may be broken.
@@ -125,7 +162,7 @@ PageBlock TableRow(const Fonts& fonts, Kind what, int section, int row, const QS
     const ReportFont font = BlockFont(what);
     // Titles break at spaces only: their columns are at least as wide as their longest word.
     const Breaks breaks = what == Kind::ColumnTitles || what == Kind::FailureTitles ? Breaks::AtWords : Breaks::Anywhere;
-    PageBlock block{what, section, row, {}, {}};
+    PageBlock block{what, section, row, {}, {}, {}, {}};
     int lines = 1;
     for (int c = 0; c < cells.size(); ++c) {
         const QStringList broken = fonts.Break(cells[c], font, widths[static_cast<std::size_t>(c)] - 2 * CellPadding, breaks);
@@ -137,19 +174,32 @@ PageBlock TableRow(const Fonts& fonts, Kind what, int section, int row, const QS
     return block;
 }
 
+/// The widest cell and the widest word of each column of a table, over the rows measured so far.
+struct ColumnSpread {
+    std::vector<qreal> Cells, Words;
+};
+
+void MeasureRow(const Fonts& fonts, const std::vector<Column>& columns, const QStringList& row, ColumnSpread& spread)
+{
+    spread.Cells.resize(columns.size());
+    spread.Words.resize(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const QString& cell = row[static_cast<int>(c)];
+        spread.Cells[c] = std::max(spread.Cells[c], fonts.Width(cell, ReportFont::Table));
+        if (columns[c].Wraps)
+            spread.Words[c] = std::max(spread.Words[c], std::min(LongWord, fonts.WidestWord(cell, ReportFont::Table)));
+    }
+}
+
 // Column widths that fill width: every column at least as wide as its title's longest word and
 // (unless it wraps) its widest cell; the room left goes to the columns that want more.
-std::vector<qreal> FitColumns(const Fonts& fonts, const std::vector<Column>& columns, const std::vector<QStringList>& rows, qreal width)
+std::vector<qreal> FitColumns(const Fonts& fonts, const std::vector<Column>& columns, const ColumnSpread& spread, qreal width)
 {
     const std::size_t count = columns.size();
     std::vector<qreal> least(count), wanted(count);
     for (std::size_t c = 0; c < count; ++c) {
-        qreal cells = 0, words = 0;
-        for (const QStringList& row : rows) {
-            cells = std::max(cells, fonts.Width(row[static_cast<int>(c)], ReportFont::Table));
-            if (columns[c].Wraps)
-                words = std::max(words, std::min(LongWord, fonts.WidestWord(row[static_cast<int>(c)], ReportFont::Table)));
-        }
+        const qreal cells = c < spread.Cells.size() ? spread.Cells[c] : 0;
+        const qreal words = c < spread.Words.size() ? spread.Words[c] : 0;
         const qreal title = fonts.WidestWord(columns[c].Title, ReportFont::TableBold);
         least[c] = std::max(title, columns[c].Wraps ? words : cells) + 2 * CellPadding;
         wanted[c] = std::max({least[c], fonts.Width(columns[c].Title, ReportFont::TableBold) + 2 * CellPadding, cells + 2 * CellPadding});
@@ -186,7 +236,7 @@ std::vector<Column> FailureColumns(demodb::Language lang)
 
 QStringList RowCells(const ReportLine& line, demodb::Language lang)
 {
-    return {QString(line.Level - 1, QChar('.')) + QString::number(line.Level), line.Code, line.Name, line.Model, line.Unit,
+    return {LevelText(line.Level), line.Code, line.Name, line.Model, line.Unit,
             QuantityText(line.Quantity), QString::number(line.LossRate * 100, 'f', 1) + "%", UnitCostText(line.UnitCost),
             AmountText(line.Amount), Text(line.Included ? ReportText::Yes : ReportText::No, lang)};
 }
@@ -209,14 +259,15 @@ QString NoteText(const NoteBlock& block, ReportText title, demodb::Language lang
     return text;
 }
 
-/// Puts blocks on pages one below the other, starting a new page when a block does not fit.
+/// Puts blocks on pages one below the other, starting a new page when a block does not fit, and
+/// hands every page on as soon as the next one is started.
 class Pager {
 public:
-    Pager(ReportLayout& layout, const Fonts& fonts)
+    Pager(const ReportLayout& layout, const Fonts& fonts, ReportPager::PageSink sink)
         : m_layout(layout)
         , m_fonts(fonts)
+        , m_sink(std::move(sink))
     {
-        m_layout.Pages.emplace_back();
     }
 
     const Fonts& Measure() const { return m_fonts; }
@@ -225,8 +276,14 @@ public:
     bool AtTop() const { return m_y == 0; }
     void NewPage()
     {
-        m_layout.Pages.emplace_back();
+        HandOn();
         m_y = 0;
+    }
+    /// Hands on the page being filled (the last one) and says how many pages there were.
+    int Finish()
+    {
+        HandOn();
+        return m_pages;
     }
     /// Starts a new page unless height fits below what is there after gap. A page that is still
     /// empty takes anything: what is taller than a page is cut at its foot.
@@ -242,24 +299,37 @@ public:
             m_y += gap;
         block.Rect.moveTopLeft(QPointF(0, m_y));
         m_y += block.Rect.height();
-        m_layout.Pages.back().Blocks.push_back(std::move(block));
+        m_page.Blocks.push_back(std::move(block));
     }
-    /// Places the rows of a table under its titles; a row that goes onto the next page has the
-    /// titles repeated above it there.
-    void PlaceTable(const PageBlock& titles, std::vector<PageBlock> rows)
+    /// Places the rows of a table under its titles, made one at a time by row(index); a row that
+    /// goes onto the next page has the titles repeated above it there.
+    void PlaceTable(const PageBlock& titles, std::size_t count, const std::function<PageBlock(std::size_t)>& row)
     {
-        for (PageBlock& row : rows) {
-            if (!AtTop() && m_y + row.Rect.height() > m_layout.BodyHeight) {
+        for (std::size_t r = 0; r < count; ++r) {
+            PageBlock block = row(r);
+            if (!AtTop() && m_y + block.Rect.height() > m_layout.BodyHeight) {
                 NewPage();
                 Place(titles);
             }
-            Place(std::move(row));
+            Place(std::move(block));
         }
     }
 
 private:
-    ReportLayout& m_layout;
+    void HandOn()
+    {
+        ReportPage page;
+        std::swap(page, m_page);
+        if (m_sink)
+            m_sink(page, m_pages);
+        ++m_pages;
+    }
+
+    const ReportLayout& m_layout;
     const Fonts& m_fonts;
+    ReportPager::PageSink m_sink;
+    ReportPage m_page;
+    int m_pages = 0;
     qreal m_y = 0;
 };
 
@@ -312,16 +382,14 @@ void PlaceFailures(Pager& pager, const CostReport& report)
     pager.Keep(heading.Rect.height() + titles.Rect.height() + HeightOf(rows, KeptRows), HeadingGap);
     pager.Place(std::move(heading), HeadingGap);
     pager.Place(titles);
-    pager.PlaceTable(titles, std::move(rows));
+    pager.PlaceTable(titles, rows.size(), [&](std::size_t r) { return std::move(rows[r]); });
 }
 
-void PlaceSection(Pager& pager, const CostReport& report, int index)
+void PlaceSection(Pager& pager, const MainItemSection& section, int index, demodb::Language lang, bool pagePerItem)
 {
     const Fonts& fonts = pager.Measure();
     const ReportLayout& layout = pager.Layout();
-    const auto lang = report.Language;
     const qreal width = layout.PageSize.width();
-    const MainItemSection& section = report.Sections[static_cast<std::size_t>(index)];
     std::vector<PageBlock> top;
     top.push_back(TextBlock(fonts, Kind::Heading, Text(ReportText::MainItem, lang) + " " + section.Code + " " + section.Name, width, index));
     top.push_back(TextBlock(fonts, Kind::ItemLine, Text(ReportText::Model, lang) + ": " + section.Model + "    "
@@ -333,24 +401,29 @@ void PlaceSection(Pager& pager, const CostReport& report, int index)
     for (const auto& [text, amount] : totals)
         costs << Text(text, lang) + ": " + AmountText(amount);
     top.push_back(TextBlock(fonts, Kind::CostLine, costs.join("    "), width, index));
-    const PageBlock titles = TableRow(fonts, Kind::ColumnTitles, index, -1, Titles(LineColumns(lang)), layout.ColumnWidths);
-    std::vector<PageBlock> rows;
-    for (int r = 0; r < static_cast<int>(section.Lines.size()); ++r)
-        rows.push_back(TableRow(fonts, Kind::Row, index, r, RowCells(section.Lines[static_cast<std::size_t>(r)], lang), layout.ColumnWidths));
-    const PageBlock chart{Kind::Chart, index, -1, QRectF(0, 0, width, ChartHeight), {}};
+    if (section.PerLevel())
+        top.push_back(TextBlock(fonts, Kind::LevelNote, PerLevelNote(section, lang), width, index));
+    const std::vector<Column> columns = LineColumns(lang);
+    const PageBlock titles = TableRow(fonts, Kind::ColumnTitles, index, -1, Titles(columns), layout.ColumnWidths);
+    // The rows are made as they are placed: a main item may have many. The first ones are
+    // measured beforehand, to keep them with the heading.
+    const auto row = [&](std::size_t r) { return TableRow(fonts, Kind::Row, index, static_cast<int>(r), RowCells(section.Lines[r], lang), layout.ColumnWidths); };
+    std::vector<PageBlock> first;
+    for (std::size_t r = 0; r < std::min<std::size_t>(KeptRows, section.Lines.size()); ++r)
+        first.push_back(row(r));
+    PageBlock chart{Kind::Chart, index, -1, QRectF(0, 0, width, ChartHeight), {}, section.Cost, section.Largest};
 
     // The heading goes where its first rows go; a main item without rows keeps its chart with it.
-    const qreal kept = HeightOf(top, top.size()) + 3 * LineGap + titles.Rect.height() + HeightOf(rows, KeptRows)
-        + (rows.empty() ? ChartGap + ChartHeight : 0);
-    if (report.PagePerItem && index > 0 && !pager.AtTop())
+    const qreal kept = HeightOf(top, top.size()) + static_cast<qreal>(top.size()) * LineGap + titles.Rect.height() + HeightOf(first, KeptRows)
+        + (first.empty() ? ChartGap + ChartHeight : 0);
+    if (pagePerItem && index > 0 && !pager.AtTop())
         pager.NewPage();
     pager.Keep(kept, HeadingGap);
-    pager.Place(std::move(top[0]), HeadingGap);
-    pager.Place(std::move(top[1]), LineGap);
-    pager.Place(std::move(top[2]), LineGap);
+    for (std::size_t i = 0; i < top.size(); ++i)
+        pager.Place(std::move(top[i]), i == 0 ? HeadingGap : LineGap);
     pager.Place(titles, LineGap);
-    pager.PlaceTable(titles, std::move(rows));
-    pager.Place(chart, ChartGap);
+    pager.PlaceTable(titles, section.Lines.size(), [&](std::size_t r) { return r < first.size() ? std::move(first[r]) : row(r); });
+    pager.Place(std::move(chart), ChartGap);
 }
 
 void LayOutFoot(ReportLayout& layout, const CostReport& report, const Fonts& fonts)
@@ -369,18 +442,15 @@ void LayOutFoot(ReportLayout& layout, const CostReport& report, const Fonts& fon
     layout.BodyHeight = layout.FootNotesRect.top() - FootGap;
 }
 
-void LayOutColumns(ReportLayout& layout, const CostReport& report, const Fonts& fonts)
+// The widths of the table of main items that failed and of the conditions' captions.
+void LayOutHeadColumns(ReportLayout& layout, const CostReport& report, const Fonts& fonts)
 {
     const qreal width = layout.PageSize.width();
-    std::vector<QStringList> rows;
-    for (const MainItemSection& section : report.Sections)
-        for (const ReportLine& line : section.Lines)
-            rows.push_back(RowCells(line, report.Language));
-    layout.ColumnWidths = FitColumns(fonts, LineColumns(report.Language), rows, width);
-    rows.clear();
+    ColumnSpread failures;
+    const std::vector<Column> columns = FailureColumns(report.Language);
     for (const FailedItem& failure : report.Failures)
-        rows.push_back({failure.Item, failure.Name, failure.Reason});
-    layout.FailureWidths = FitColumns(fonts, FailureColumns(report.Language), rows, width);
+        MeasureRow(fonts, columns, {failure.Item, failure.Name, failure.Reason}, failures);
+    layout.FailureWidths = FitColumns(fonts, columns, failures, width);
     qreal captions = 0;
     for (const auto& [caption, value] : report.Conditions)
         captions = std::max(captions, fonts.Width(caption, ReportFont::TableBold));
@@ -388,6 +458,86 @@ void LayOutColumns(ReportLayout& layout, const CostReport& report, const Fonts& 
 }
 
 } // namespace
+
+struct ColumnMeasure::Data {
+    demodb::Language Language;
+    Fonts Measure;
+    std::vector<Column> Columns;
+    ColumnSpread Spread;
+};
+
+ColumnMeasure::ColumnMeasure(demodb::Language language)
+    : m_data(std::make_unique<Data>(Data{language, {}, LineColumns(language), {}}))
+{
+}
+
+ColumnMeasure::~ColumnMeasure() = default;
+
+void ColumnMeasure::Add(const MainItemSection& section)
+{
+    for (const ReportLine& line : section.Lines)
+        MeasureRow(m_data->Measure, m_data->Columns, RowCells(line, m_data->Language), m_data->Spread);
+}
+
+std::vector<qreal> ColumnMeasure::Widths() const
+{
+    return FitColumns(m_data->Measure, m_data->Columns, m_data->Spread, ReportPageSize().width());
+}
+
+ReportLayout ReportFrame(const CostReport& head, std::vector<qreal> columnWidths)
+{
+    const Fonts fonts;
+    ReportLayout layout;
+    layout.PageSize = ReportPageSize();
+    LayOutFoot(layout, head, fonts);
+    layout.ColumnWidths = std::move(columnWidths);
+    LayOutHeadColumns(layout, head, fonts);
+    return layout;
+}
+
+struct ReportPager::Data {
+    const CostReport& Head;
+    const ReportLayout& Frame;
+    Fonts Measure;
+    std::optional<Pager> Pages;
+};
+
+ReportPager::ReportPager(const CostReport& head, int mainItems, const ReportLayout& frame, PageSink sink)
+    : m_data(std::make_unique<Data>(Data{head, frame, {}, {}}))
+{
+    Pager& pager = m_data->Pages.emplace(frame, m_data->Measure, std::move(sink));
+    PlaceHeader(pager, head);
+    if (!head.Failures.empty())
+        PlaceFailures(pager, head);
+    if (mainItems == 0 && head.Failures.empty())
+        pager.Place(TextBlock(m_data->Measure, Kind::NoItems, Text(ReportText::NoItems, head.Language), frame.PageSize.width()), HeadingGap);
+}
+
+ReportPager::~ReportPager() = default;
+
+void ReportPager::Place(const MainItemSection& section, int index)
+{
+    PlaceSection(*m_data->Pages, section, index, m_data->Head.Language, m_data->Head.PagePerItem);
+}
+
+int ReportPager::Finish()
+{
+    Pager& pager = *m_data->Pages;
+    const CostReport& head = m_data->Head;
+    const qreal width = m_data->Frame.PageSize.width();
+    const std::pair<const NoteBlock*, ReportText> notes[] = {{&head.Footer, ReportText::Footer}, {&head.SignIn, ReportText::SignIn}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& [block, title] = notes[i];
+        if (!block->IsEmpty() && !block->EveryPage)
+            pager.Place(TextBlock(m_data->Measure, Kind::Note, NoteText(*block, title, head.Language), width, i), HeadingGap);
+    }
+    return pager.Finish();
+}
+
+QSizeF ReportPageSize()
+{
+    return ReportPageLayout().paintRect(QPageLayout::Inch).size() * PageUnitsPerInch;
+}
 
 QPageLayout ReportPageLayout()
 {
@@ -429,7 +579,8 @@ ReportFont BlockFont(PageBlock::Kind what)
     case Kind::Note:
     case Kind::NoItems:
     case Kind::ItemLine:
-    case Kind::CostLine: break;
+    case Kind::CostLine:
+    case Kind::LevelNote: break;
     }
     return ReportFont::Body;
 }
@@ -442,26 +593,17 @@ Qt::Alignment ColumnAlignment(int column)
 
 ReportLayout LayOutReport(const CostReport& report)
 {
-    ReportLayout layout;
-    layout.PageSize = ReportPageLayout().paintRect(QPageLayout::Inch).size() * PageUnitsPerInch;
-    const Fonts fonts;
-    LayOutFoot(layout, report, fonts);
-    LayOutColumns(layout, report, fonts);
-
-    Pager pager(layout, fonts);
-    PlaceHeader(pager, report);
-    if (!report.Failures.empty())
-        PlaceFailures(pager, report);
-    if (report.Sections.empty() && report.Failures.empty())
-        pager.Place(TextBlock(fonts, Kind::NoItems, Text(ReportText::NoItems, report.Language), layout.PageSize.width()), HeadingGap);
+    ColumnMeasure columns(report.Language);
+    for (const MainItemSection& section : report.Sections)
+        columns.Add(section);
+    ReportLayout layout = ReportFrame(report, columns.Widths());
+    std::vector<ReportPage> pages;
+    ReportPager pager(report, static_cast<int>(report.Sections.size()), layout,
+                      [&](ReportPage& page, int) { pages.push_back(std::move(page)); });
     for (int i = 0; i < static_cast<int>(report.Sections.size()); ++i)
-        PlaceSection(pager, report, i);
-    const std::pair<const NoteBlock*, ReportText> notes[] = {{&report.Footer, ReportText::Footer}, {&report.SignIn, ReportText::SignIn}};
-    for (int i = 0; i < 2; ++i) {
-        const auto& [block, title] = notes[i];
-        if (!block->IsEmpty() && !block->EveryPage)
-            pager.Place(TextBlock(fonts, Kind::Note, NoteText(*block, title, report.Language), layout.PageSize.width(), i), HeadingGap);
-    }
+        pager.Place(report.Sections[static_cast<std::size_t>(i)], i);
+    pager.Finish();
+    layout.Pages = std::move(pages);
     return layout;
 }
 

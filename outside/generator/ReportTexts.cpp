@@ -56,6 +56,10 @@ constexpr std::array<Entry, static_cast<std::size_t>(ReportText::BatchNotANumber
     {u"工作编号", u"工作編號", u"Job"},
     {u"无法计算成本的主件品号", u"無法計算成本的主件品號", u"Main items that cannot be costed"},
     {u"原因", u"原因", u"Reason"},
+    {u"此主件按路径展开超过 %1 行：每阶每个元件只列一行，数量与金额为该阶的合计。",
+     u"此主件按路徑展開超過 %1 行：每階每個元件只列一行，數量與金額為該階的合計。",
+     u"Exploded path by path this main item has more than %1 rows: each component is listed once per level, "
+     u"with the quantities and amounts of that level summed."},
     {u"品号 %1 不在品号信息中", u"品號 %1 不在品號資訊中", u"the item %1 is not in the item master"},
     {u"%2 的产品结构中的元件品号 %1 不在品号信息中", u"%2 的產品結構中的元件品號 %1 不在品號資訊中",
      u"the component %1 on the bill of %2 is not in the item master"},

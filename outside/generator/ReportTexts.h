@@ -14,6 +14,8 @@ enum class ReportText {
     MainItem, Quantity, Level, Component, Name, Model, Unit, LossRate, UnitCost, Amount, Included,
     Material, Labour, Overhead, Total, NoItems, PrintDate, Page, Footer, SignIn, CostSplit, LargestComponents, Job,
     FailedItems, Reason,
+    // Under a main item listed per level: %1 is the limit of rows its bill passes per path.
+    PerLevelNote,
     // Why an item cannot be costed; %1 is the item, %2 what the text says of it.
     ItemNotInMaster, ComponentNotInMaster, BillContainsItself, NoPurchasePrice, NoStandardCost,
     NegativePurchasePrice, NegativeStandardCost, BatchNotPositive, BatchNotANumber,

@@ -1,5 +1,7 @@
 #include "host/HostOptions.h"
 
+#include "demodb/DemoScale.h"
+
 #include <kvtr/Exception.h>
 
 #include <charconv>
@@ -73,6 +75,11 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args)
         else if (a == "--read") {
             options.Mode = HostMode::Inbox;
             options.ReadMessage = PositiveNumber<long long>(a, value(i));
+        } else if (a == "--scale") {
+            options.Mode = HostMode::Scale;
+            options.ScaleItems = PositiveNumber<int>(a, value(i));
+            if (options.ScaleItems > demodb::ScaleMaxMainItems)
+                throw Exception("the option --scale takes at most " + std::to_string(demodb::ScaleMaxMainItems) + " main items");
         } else if (a == "--request")
             options.WithRequest = true;
         else if (a == "--help" || a == "-h")
@@ -90,7 +97,7 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args)
 std::string HostUsage()
 {
     return "usage: kvtrhost [options] [--script FILE | --demo | --jobs [--request] | --viewer [JOB]\n"
-           "                | --cancel JOB | --run-again JOB RUNNO | --inbox [--read ID]]\n"
+           "                | --cancel JOB | --run-again JOB RUNNO | --inbox [--read ID] | --scale N]\n"
            "  (no mode)        a window lists the report programs; open one to show its option form\n"
            "  --script FILE    run the program's form from a script and print the job as JSON\n"
            "  --demo           run the built-in scripted demo and print the job identifier\n"
@@ -101,6 +108,8 @@ std::string HostUsage()
            "  --inbox          the user's messages, newest first (--read ID: mark message ID read)\n"
            "  --viewer [JOB]   the report viewer of the user's work, on JOB's report (without a display:\n"
            "                   the report's files, or the user's work with the reports' summaries)\n"
+           "  --scale N        grow the demo database to N generated main items (5901-00001 on) with\n"
+           "                   multi-level bills, the same items for the same N; print what was added\n"
            "options:\n"
            "  --home DIR       installation folder (default $KVTR_HOME, else ~/.kvtr58)\n"
            "  --program CODE   report program (default KVTR58)\n"

@@ -7,7 +7,7 @@
 
 namespace kvtr::host {
 
-enum class HostMode { Interactive, Script, Demo, Jobs, Help, Viewer, Cancel, RunAgain, Inbox };
+enum class HostMode { Interactive, Script, Demo, Jobs, Help, Viewer, Cancel, RunAgain, Inbox, Scale };
 
 struct HostOptions {
     HostMode Mode = HostMode::Interactive;
@@ -36,6 +36,8 @@ struct HostOptions {
     int ActionRun = 0;
     /// --inbox --read ID: the message marked read (0: none).
     long long ReadMessage = 0;
+    /// --scale N: the number of generated main items the demo database grows to.
+    int ScaleItems = 0;
 };
 
 /// Reads the arguments after the program name; raises kvtr::Exception for an unknown option or

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include "demodb/DemoScale.h"
 #include "platform/forms/DialogDriver.h"
 
 #include <QApplication>
@@ -64,6 +65,23 @@ int QueueCommand(Command command)
     }
 }
 
+// --scale N: grows the installation's demo database (the one the server uses) and says what it
+// added in one line.
+int ScaleMode(const kvtr::host::HostProgram& host, int mainItems)
+{
+    using namespace kvtr::demodb;
+    try {
+        const ScaleSummary added = GrowDemoData(host.DatabasePath(), mainItems);
+        std::cout << host.DatabasePath() << ": main items " << ScaleMainCode(1) << " to " << ScaleMainCode(mainItems) << "; added "
+                  << added.MainItems << " main items, " << added.SubAssemblies << " sub-assemblies, " << added.BoughtParts
+                  << " bought parts, " << added.BillLines << " bill lines\n";
+        return kvtr::host::ExitOk;
+    } catch (const std::exception& error) {
+        std::cerr << "kvtrhost: the demo database cannot be grown: " << error.what() << "\n";
+        return kvtr::host::ExitSetup;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,6 +130,8 @@ int main(int argc, char** argv)
             return host->ScriptMode(std::cout, std::cerr);
         case HostMode::Demo:
             return host->DemoMode(std::cout, std::cerr);
+        case HostMode::Scale:
+            return ScaleMode(*host, options.ScaleItems);
         case HostMode::Viewer:
             if (!HasDisplay())
                 return host->ViewerMode(std::cout);

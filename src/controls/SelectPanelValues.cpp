@@ -156,8 +156,15 @@ std::vector<AnsiString> LookupColumns(const Variant& record, bool allColumns)
     }
     const int low = record.LowBound();
     const int high = allColumns ? record.HighBound() : std::min(record.HighBound(), 3);
-    for (int i = low; i <= high; ++i)
-        columns.push_back(record[i].IsArray() ? AnsiString() : record[i].ToString());
+    columns.reserve(static_cast<std::size_t>(std::max(0, high - low + 1)));
+    for (int i = low; i <= high; ++i) {
+        const Variant& cell = record[i];
+        // A lookup answer holds byte strings: they are copied as they are held.
+        if (const AnsiString* text = cell.StringPtr())
+            columns.push_back(*text);
+        else
+            columns.push_back(cell.IsArray() ? AnsiString() : cell.ToString());
+    }
     return columns;
 }
 

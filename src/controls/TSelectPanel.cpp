@@ -737,6 +737,7 @@ void TSelectPanel::FillFromLookup(TWinControl* control, const Variant& result, b
         if (!result.IsArray() || result.Array().Count() == 0)
             return;
         std::vector<TYenListView::Row> rows;
+        rows.reserve(static_cast<std::size_t>(result.Array().Count()));
         for (int i = result.LowBound(); i <= result.HighBound(); ++i) {
             const Variant& record = result[i];
             if (m_useDiscard)

@@ -1,17 +1,15 @@
-#include "TYenListView.h"
+#include "TYenListView_p.h"
 
 #include <platform/runtime/SysUtils.h>
 #include <platform/forms/TApplication.h>
 #include <platform/graphics/TCanvas.h>
 
 #include <QAbstractItemView>
-#include <QCollator>
 #include <QEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <set>
-#include <unordered_map>
+#include <numeric>
 
 namespace kvtr {
 
@@ -21,21 +19,6 @@ const AnsiString& EmptyText()
 {
     static const AnsiString empty;
     return empty;
-}
-
-/// The text of a column without a copy: the caption, or sub-item column - 1 (empty when missing).
-const AnsiString& ColumnText(const TListItem* item, int column)
-{
-    if (column == 0)
-        return item->Caption();
-    // A list item keeps its sub-items in a string list of its own.
-    const auto* subItems = static_cast<const TStringList*>(item->SubItems());
-    return column - 1 < subItems->Count() ? subItems->At(column - 1) : EmptyText();
-}
-
-const AnsiString& ColumnText(const TYenListView::Row& row, int column)
-{
-    return column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)] : EmptyText();
 }
 
 /// RAII for BeginUpdate/EndUpdate of the rows. The rows are left in their final order, which
@@ -57,88 +40,45 @@ private:
     bool& m_orderSettled;
 };
 
+bool IsAscii(const AnsiString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 } // namespace
 
-/// Collation keys of the columns the comparison looks at, cached per row and checked against
-/// the row's texts on every use (a caption changed from outside is noticed).
-class TYenListView::Collation {
-public:
-    struct Keys {
-        std::vector<AnsiString> Texts;
-        std::vector<QCollatorSortKey> Sort;
-    };
+TYenListView::Collation::Collation(const TYenListView& owner)
+    : m_owner(owner)
+    , m_codePointOrder(m_collator.locale().language() == QLocale::C)
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    Reset();
+}
 
-    explicit Collation(const TYenListView& owner)
-        : m_owner(owner)
-    {
-        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-        Reset();
-    }
+const AnsiString& TYenListView::Collation::Text(const TListItem* item, int column)
+{
+    if (column == 0)
+        return item->Caption();
+    // A list item keeps its sub-items in a string list of its own.
+    const auto* subItems = static_cast<const TStringList*>(item->SubItems());
+    return column - 1 < subItems->Count() ? subItems->At(column - 1) : EmptyText();
+}
 
-    /// The tie-break chain: the sort column, then column 0, then column 1.
-    const std::vector<int>& Chain() const { return m_chain; }
+const AnsiString& TYenListView::Collation::Text(const Row& row, int column)
+{
+    return column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)] : EmptyText();
+}
 
-    template <typename Source>
-    Keys Make(const Source& source) const
-    {
-        Keys keys;
-        for (int column : m_chain) {
-            keys.Texts.push_back(ColumnText(source, column));
-            // Folding first makes the keys ignore case in every locale, the C locale included.
-            keys.Sort.push_back(m_collator.sortKey(m_owner.ToScreenText(keys.Texts.back()).toCaseFolded()));
-        }
-        return keys;
-    }
-
-    /// The keys of an item. The reference stays valid while the item is in the cache (the
-    /// cache's nodes do not move when it grows).
-    const Keys& ForItem(const TListItem* item)
-    {
-        auto found = m_cache.find(item);
-        if (found != m_cache.end() && Matches(found->second, item))
-            return found->second;
-        return m_cache.insert_or_assign(item, Make(item)).first->second;
-    }
-
-    int Compare(const Keys& a, const Keys& b) const
-    {
-        for (std::size_t i = 0; i < a.Sort.size() && i < b.Sort.size(); ++i) {
-            const int c = a.Sort[i].compare(b.Sort[i]);
-            if (c != 0)
-                return m_owner.SortDescending() ? -c : c;
-        }
-        return 0;
-    }
-
-    void Forget(const TListItem* item) { m_cache.erase(item); }
-    /// The sort column changed: a new chain, and keys made for it.
-    void Reset()
-    {
-        m_cache.clear();
-        const int sortColumn = m_owner.SortColumn();
-        m_chain = {sortColumn};
-        if (sortColumn != 0)
-            m_chain.push_back(0);
-        if (sortColumn != 1)
-            m_chain.push_back(1);
-    }
-
-private:
-    bool Matches(const Keys& keys, const TListItem* item) const
-    {
-        if (m_chain.size() != keys.Texts.size())
-            return false;
-        for (std::size_t i = 0; i < m_chain.size(); ++i)
-            if (keys.Texts[i] != ColumnText(item, m_chain[i]))
-                return false;
-        return true;
-    }
-
-    const TYenListView& m_owner;
-    std::vector<int> m_chain;
-    QCollator m_collator;
-    std::unordered_map<const TListItem*, Keys> m_cache;
-};
+void TYenListView::Collation::Reset()
+{
+    m_cache.clear();
+    const int sortColumn = m_owner.SortColumn();
+    m_chain = {sortColumn};
+    if (sortColumn != 0)
+        m_chain.push_back(0);
+    if (sortColumn != 1)
+        m_chain.push_back(1);
+}
 
 /// Holds back a left press on the rows until the list has taken the focus.
 class TYenListView::PressFilter : public QObject {
@@ -159,16 +99,6 @@ public:
 
 private:
     TYenListView& m_owner;
-};
-
-/// One row while a batch of rows is being merged into the list.
-struct TYenListView::Node {
-    TListItem* Item = nullptr;  ///< an existing row
-    const Row* Values = nullptr; ///< a new row
-    std::size_t Ordinal = 0;     ///< arrival order, the order of an unsorted list
-    Collation::Keys Keys;
-    AnsiString DuplicateKey;
-    bool Removed = false;
 };
 
 const PropertyTable& TYenListView::Published()
@@ -210,7 +140,7 @@ void TYenListView::SortRows()
     for (int i = 0; i < Items()->Count(); ++i)
         order.push_back(Items()->Item(i));
     std::stable_sort(order.begin(), order.end(), [this](const TListItem* a, const TListItem* b) { return CompareRows(a, b) < 0; });
-    ApplyOrder(order);
+    PlaceItems(order);
 }
 
 bool TYenListView::IsSorted() const
@@ -221,28 +151,16 @@ bool TYenListView::IsSorted() const
     return true;
 }
 
-void TYenListView::ApplyOrder(const std::vector<TListItem*>& order)
-{
-    bool same = true;
-    for (std::size_t i = 0; i < order.size() && same; ++i)
-        same = order[i]->Index() == static_cast<int>(i);
-    if (same)
-        return;
-    // The items keep their old indexes while the sort runs: rank them by those.
-    std::vector<std::size_t> rank(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        rank[static_cast<std::size_t>(order[i]->Index())] = i;
-    CustomSort([&rank](TListItem* a, TListItem* b, std::intptr_t) {
-        const std::size_t ra = rank[static_cast<std::size_t>(a->Index())], rb = rank[static_cast<std::size_t>(b->Index())];
-        return ra < rb ? -1 : (ra > rb ? 1 : 0);
-    }, 0);
-}
-
 bool TYenListView::SameCaption(const AnsiString& a, const AnsiString& b) const
 {
-    if (m_duplicateCheck == cd_CaseInsensitive)
-        return AnsiUpperCase(a) == AnsiUpperCase(b);
-    return a == b;
+    if (m_duplicateCheck != cd_CaseInsensitive || a == b)
+        return a == b;
+    // AnsiUpperCase keeps the length; on ASCII text it changes a-z only.
+    if (a.size() != b.size())
+        return false;
+    if (IsAscii(a) && IsAscii(b))
+        return SameText(a, b);
+    return AnsiUpperCase(a) == AnsiUpperCase(b);
 }
 
 void TYenListView::RemoveDuplicates()
@@ -253,22 +171,19 @@ void TYenListView::RemoveDuplicates()
     // keeps the first row of every run of equal captions; collect them in one pass.
     std::vector<TListItem*> kept;
     std::vector<TListItem*> removed;
-    AnsiString previous;
     for (int i = 0; i < Items()->Count(); ++i) {
         TListItem* item = Items()->Item(i);
-        const AnsiString key = m_duplicateCheck == cd_CaseInsensitive ? AnsiUpperCase(item->Caption()) : item->Caption();
-        if (i > 0 && key == previous)
+        if (i > 0 && SameCaption(item->Caption(), Items()->Item(i - 1)->Caption()))
             removed.push_back(item);
         else
             kept.push_back(item);
-        previous = key;
     }
     if (removed.empty())
         return;
     UpdateScope scope(*this, m_orderSettled);
     const std::size_t keptCount = kept.size();
     kept.insert(kept.end(), removed.begin(), removed.end());
-    ApplyOrder(kept);
+    PlaceItems(kept);
     while (Items()->Count() > static_cast<int>(keptCount))
         Items()->Delete(Items()->Count() - 1);
 }
@@ -323,17 +238,27 @@ void TYenListView::FitColumnWidths()
     std::vector<std::size_t> longest(static_cast<std::size_t>(Columns()->Count()));
     for (int c = 0; c < Columns()->Count(); ++c)
         longest[static_cast<std::size_t>(c)] = Columns()->Items(c)->Caption().size();
+    const int columns = Columns()->Count();
     for (int i = 0; i < Items()->Count(); ++i) {
         const TListItem* item = Items()->Item(i);
         longest[0] = std::max(longest[0], item->Caption().size());
-        const TStrings* subItems = item->SubItems();
-        for (int s = 0; s < subItems->Count() && s + 1 < Columns()->Count(); ++s)
-            longest[static_cast<std::size_t>(s + 1)] = std::max(longest[static_cast<std::size_t>(s + 1)], subItems->Get(s).size());
+        for (int c = 1; c < columns; ++c)
+            longest[static_cast<std::size_t>(c)] = std::max(longest[static_cast<std::size_t>(c)], Collation::Text(item, c).size());
     }
     Columns()->BeginUpdate();
     for (int c = 0; c < Columns()->Count(); ++c)
         Columns()->Items(c)->SetWidth(static_cast<int>(longest[static_cast<std::size_t>(c)]) * letterWidth);
     Columns()->EndUpdate();
+}
+
+void TYenListView::FillItem(TListItem* item, const Row& values)
+{
+    item->SetCaption(values[0]);
+    TStrings* subItems = item->SubItems();
+    subItems->BeginUpdate();
+    for (std::size_t i = 1; i < values.size(); ++i)
+        subItems->Add(values[i]);
+    subItems->EndUpdate();
 }
 
 bool TYenListView::AddRow(const Row& values)
@@ -362,13 +287,7 @@ bool TYenListView::AddRow(const Row& values)
             // Filled inside an update: the row is already at its place, and a sorted list must
             // not move it by its caption before its sub-items are there.
             UpdateScope scope(*this, m_orderSettled);
-            TListItem* item = Items()->Insert(index);
-            item->SetCaption(values[0]);
-            TStrings* subItems = item->SubItems();
-            subItems->BeginUpdate();
-            for (std::size_t i = 1; i < values.size(); ++i)
-                subItems->Add(values[i]);
-            subItems->EndUpdate();
+            FillItem(Items()->Insert(index), values);
         }
         PadRows(MaxSubItemCount());
         RemoveDuplicates();
@@ -383,15 +302,16 @@ bool TYenListView::AddRow(const Row& values)
 
 int TYenListView::AddRows(const std::vector<Row>& rows)
 {
-    std::vector<const Row*> added;
+    Batch batch;
+    batch.Added.reserve(rows.size());
     for (const Row& row : rows)
         if (!row.empty())
-            added.push_back(&row);
-    if (added.empty())
+            batch.Added.push_back(&row);
+    if (batch.Added.empty())
         return 0;
 
     std::size_t widest = 0;
-    for (const Row* row : added)
+    for (const Row* row : batch.Added)
         widest = std::max(widest, row->size());
     UpdateScope scope(*this, m_orderSettled);
     EnsureColumns(static_cast<int>(widest));
@@ -400,102 +320,24 @@ int TYenListView::AddRows(const std::vector<Row>& rows)
     const int subItemCount = std::max(MaxSubItemCount(), static_cast<int>(widest) - 1);
     if (KeepSorted() && !IsSorted())
         SortRows();
-
-    std::vector<Node> nodes(static_cast<std::size_t>(Items()->Count()) + added.size());
-    const std::size_t existing = static_cast<std::size_t>(Items()->Count());
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        Node& node = nodes[i];
-        node.Ordinal = i;
-        if (i < existing)
-            node.Item = Items()->Item(static_cast<int>(i));
-        else
-            node.Values = added[i - existing];
-        if (KeepSorted())
-            node.Keys = node.Item ? m_collation->ForItem(node.Item) : m_collation->Make(*node.Values);
-        if (m_duplicateCheck != cd_None) {
-            const AnsiString& caption = node.Item ? node.Item->Caption() : (*node.Values)[0];
-            node.DuplicateKey = m_duplicateCheck == cd_CaseInsensitive ? AnsiUpperCase(caption) : caption;
-        }
-    }
-
-    // The list in order, as it is after each added row: sorted lists order by the comparison
-    // (equal rows by arrival, as multiset insertion puts a new element after its equals), others
-    // by arrival alone.
-    auto before = [this](const Node* a, const Node* b) {
-        if (KeepSorted()) {
-            const int c = m_collation->Compare(a->Keys, b->Keys);
-            if (c != 0)
-                return c < 0;
-            return false;
-        }
-        return a->Ordinal < b->Ordinal;
-    };
-    std::multiset<Node*, decltype(before)> list(before);
-    for (std::size_t i = 0; i < existing; ++i)
-        list.insert(list.end(), &nodes[i]);
+    batch.Items.reserve(static_cast<std::size_t>(Items()->Count()));
+    for (int i = 0; i < Items()->Count(); ++i)
+        batch.Items.push_back(Items()->Item(i));
 
     const bool removing = m_duplicateCheck != cd_None;
-    for (std::size_t i = existing; i < nodes.size(); ++i) {
-        auto at = list.insert(&nodes[i]);
-        if (!removing)
-            continue;
-        if (i == existing) {
-            // The first row walks the whole list: it may hold neighbours that are equal since
-            // the duplicate check was turned on. Afterwards no two neighbours are equal, so
-            // only the new row's own neighbours need a look.
-            auto previous = list.begin();
-            for (auto it = std::next(previous); it != list.end();) {
-                if ((*it)->DuplicateKey == (*previous)->DuplicateKey) {
-                    (*it)->Removed = true;
-                    it = list.erase(it);
-                } else {
-                    previous = it++;
-                }
-            }
-            continue;
-        }
-        auto next = std::next(at);
-        if (next != list.end() && (*next)->DuplicateKey == (*at)->DuplicateKey) {
-            (*next)->Removed = true;
-            list.erase(next);
-        }
-        if (at != list.begin() && (*std::prev(at))->DuplicateKey == (*at)->DuplicateKey) {
-            (*at)->Removed = true;
-            list.erase(at);
-        }
+    if (KeepSorted() || removing)
+        batch.NumberCaptions(removing);
+    std::vector<std::uint32_t> places;
+    if (KeepSorted()) {
+        batch.NumberChain(m_collation->Chain());
+        places = SortedPlaces(batch);
+    } else {
+        places.resize(batch.Count());
+        std::iota(places.begin(), places.end(), 0u);
     }
-
-    Materialise(nodes, std::vector<Node*>(list.begin(), list.end()), subItemCount);
-    return static_cast<int>(added.size());
-}
-
-void TYenListView::Materialise(std::vector<Node>& nodes, const std::vector<Node*>& finalOrder, int subItemCount)
-{
-    for (Node* node : finalOrder) {
-        if (node->Item)
-            continue;
-        node->Item = Items()->Add();
-        node->Item->SetCaption((*node->Values)[0]);
-        TStrings* subItems = node->Item->SubItems();
-        subItems->BeginUpdate();
-        for (std::size_t c = 1; c < node->Values->size(); ++c)
-            subItems->Add((*node->Values)[c]);
-        subItems->EndUpdate();
-    }
-    std::vector<TListItem*> order;
-    order.reserve(static_cast<std::size_t>(Items()->Count()));
-    for (const Node* node : finalOrder)
-        order.push_back(node->Item);
-    const int keptCount = static_cast<int>(order.size());
-    for (const Node& node : nodes)
-        if (node.Removed && node.Item)
-            order.push_back(node.Item);
-    ApplyOrder(order);
-    while (Items()->Count() > keptCount)
-        Items()->Delete(Items()->Count() - 1);
-    PadRows(subItemCount);
-    if (m_columnsAutoSize)
-        FitColumnWidths();
+    const std::vector<bool> removed = removing ? ReplayRemovals(batch, places) : std::vector<bool>(batch.Count());
+    PlaceRows(batch, places, removed, subItemCount);
+    return static_cast<int>(batch.Added.size());
 }
 
 bool TYenListView::TakeFocusForPress()

@@ -4,6 +4,7 @@
 
 #include <platform/controls/TListView.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace kvtr {
 /// panel's comparison (case-insensitive collation along a tie-break chain of columns), with
 /// neighbouring duplicates removed and the columns fitted to their widest text after each added
 /// row. AddRows gives exactly the list that adding the same rows one by one gives, in
-/// O(N log N) for N rows.
+/// O(N log N) for N rows: the rows are put in order and cleared of duplicates outside the view,
+/// which then takes them all at once.
 class KVTR_API TYenListView : public TListView {
     KVTR_PUBLISHED
 public:
@@ -73,15 +75,20 @@ protected:
 private:
     class Collation;
     class PressFilter;
-    struct Node;
+    struct Batch;
 
+    /// Gives a new item the caption and sub-items of values.
+    static void FillItem(TListItem* item, const Row& values);
     void EnsureColumns(int count);
     void PadRows(int subItemCount);
     int MaxSubItemCount() const;
     bool IsSorted() const;
     bool SameCaption(const AnsiString& a, const AnsiString& b) const;
-    void ApplyOrder(const std::vector<TListItem*>& order);
-    void Materialise(std::vector<Node>& nodes, const std::vector<Node*>& finalOrder, int subItemCount);
+    // The steps of AddRows (TYenListViewBatch.cpp).
+    std::vector<std::uint32_t> SortedPlaces(const Batch& batch) const;
+    std::vector<std::uint32_t> MergedWithItems(const Batch& batch, const std::vector<std::uint32_t>& byRank) const;
+    std::vector<bool> ReplayRemovals(const Batch& batch, const std::vector<std::uint32_t>& places) const;
+    void PlaceRows(const Batch& batch, const std::vector<std::uint32_t>& places, const std::vector<bool>& removed, int subItemCount);
 
     bool m_columnsAutoSize = true;
     TCheckDuplicate m_duplicateCheck = cd_None;

@@ -8,6 +8,7 @@
 #include "framework/SelectPanelAccess.h"
 #include "framework/TClientDataSet.h"
 #include "framework/TSocketConnection.h"
+#include "infra/Edition.h"
 #include "infra/TCodeConverter.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/DateTime.h"
@@ -298,7 +299,9 @@ void TfrmBaseGene::FormCreate(TObject* sender)
     SystemPageArranged = false;
     QuietMode = false;
     ConfirmSubmit = true;
-    HookDataFields();
+    // The earlier build shows the data sets' field labels and texts as they come.
+    if constexpr (Edition::HasDataFieldTexts)
+        HookDataFields();
     for (TComponent* component : ComponentList())
         if (HasProperty(component, "ImeName"))
             SetStrProp(component, "ImeName", "");

@@ -2,12 +2,33 @@
 // calls to the host's services with a table name and a query code.
 
 #include "framework/TfrmBaseGene.h"
+#include "infra/Edition.h"
 #include "infra/TCodeConverter.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/controls/TBitBtn.h"
 #include "platform/controls/TMaskEdit.h"
 
 namespace kvtr {
+
+namespace {
+
+// The default label of a classification entry (SYS007 to SYS010, upper case) of the system
+// information; empty for any other name.
+AnsiString ClassificationLabel(const AnsiString& upper, bool english)
+{
+    const struct { const char* name; const char* english; const char* chinese; } labels[] = {
+        {"SYS007", "Inv.Cate.1", "商品分类方式一"},
+        {"SYS008", "Inv.Cate.2", "商品分类方式二"},
+        {"SYS009", "Inv.Cate.3", "商品分类方式三"},
+        {"SYS010", "Inv.Cate.4", "商品分类方式四"},
+    };
+    for (const auto& l : labels)
+        if (upper == l.name)
+            return english ? l.english : l.chinese;
+    return {};
+}
+
+} // namespace
 
 void TfrmBaseGene::DoLookup(Word, TControl* control)
 {
@@ -105,7 +126,8 @@ bool TfrmBaseGene::ValidateCode(const AnsiString& table, const AnsiString& code,
     Variant answer;
     if (!key.IsEmptyOrNull()) {
         ok = QueryValue(table, code, index == -2, answer, key);
-        if (!ok) {
+        // The earlier build lets a code fail without a message of its own.
+        if (!ok && Edition::HasValidationMessages) {
             AnsiString text;
             try {
                 text = ResolveMessage("I", "000008");
@@ -173,16 +195,9 @@ AnsiString TfrmBaseGene::GetSysInfo(const AnsiString& name)
         value.clear();
     }
     if (value.empty()) {
-        const AnsiString upper = UpperCase(name);
-        const bool english = InterfaceCodePage() == "437";
-        if (upper == "SYS007")
-            return english ? "Inv.Cate.1" : "商品分类方式一";
-        if (upper == "SYS008")
-            return english ? "Inv.Cate.2" : "商品分类方式二";
-        if (upper == "SYS009")
-            return english ? "Inv.Cate.3" : "商品分类方式三";
-        if (upper == "SYS010")
-            return english ? "Inv.Cate.4" : "商品分类方式四";
+        // The earlier build has no default labels: an entry the company lacks reads empty.
+        if constexpr (Edition::HasClassificationLabels)
+            return ClassificationLabel(UpperCase(name), InterfaceCodePage() == "437");
         return value;
     }
     if (Converted)

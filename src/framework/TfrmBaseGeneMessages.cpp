@@ -3,6 +3,7 @@
 
 #include "framework/MessageCode.h"
 #include "framework/TfrmBaseGene.h"
+#include "infra/Edition.h"
 #include "infra/LibStrs.h"
 #include "infra/TCodeConverter.h"
 #include "platform/runtime/SysUtils.h"
@@ -27,6 +28,13 @@ AnsiString Unformatted(const AnsiString& raw, const std::vector<AnsiString>& arg
     return text;
 }
 
+// Leaving a bad field by clicking Cancel closes the form without a word; the earlier build still
+// shows and logs what the field's checks say.
+bool SilencedByCancel(const TfrmBaseGene& form)
+{
+    return Edition::HasCancelSilence && form.ActiveControl() == form.btnCancel;
+}
+
 } // namespace
 
 AnsiString TfrmBaseGene::ResolveMessage(const AnsiString& type, const AnsiString& id)
@@ -39,8 +47,7 @@ AnsiString TfrmBaseGene::ResolveMessage(const AnsiString& type, const AnsiString
 
 void TfrmBaseGene::ShowMessageCode(const AnsiString& code)
 {
-    // Leaving a bad field by clicking Cancel closes the form without a word.
-    if (ActiveControl() == btnCancel)
+    if (SilencedByCancel(*this))
         return;
     if (code.empty()) {
         MsgCodeLog.clear();
@@ -68,7 +75,7 @@ void TfrmBaseGene::ShowMessageCode(const AnsiString& code)
 
 void TfrmBaseGene::RecordError(const AnsiString& text)
 {
-    if (ActiveControl() == btnCancel)
+    if (SilencedByCancel(*this))
         return;
     const AnsiString trimmed = Trim(text);
     if (trimmed.empty()) {

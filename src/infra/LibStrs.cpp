@@ -1,5 +1,6 @@
 #include "infra/LibStrs.h"
 
+#include "infra/Edition.h"
 #include "infra/InstallPaths.h"
 #include "infra/LogFile.h"
 #include "platform/runtime/CodePage.h"
@@ -305,7 +306,10 @@ bool IsValidDigitsDate(const AnsiString& text)
 {
     if (text.empty())
         return true;
-    return !IsZeroDate(DigitsToDate(text)) && text >= "17530101" && text <= "99991231";
+    if (IsZeroDate(DigitsToDate(text)))
+        return false;
+    // The dates the system stores; the earlier build takes any date of the calendar.
+    return !Edition::HasDigitsDateBounds || (text >= "17530101" && text <= "99991231");
 }
 
 int DaysInMonth(int year, int month)

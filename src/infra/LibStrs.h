@@ -48,7 +48,8 @@ AnsiString FormatDate(int kind, const AnsiString& sepText, double date);
 double ParseDate(const AnsiString& text, int kind, const AnsiString& sep);
 /// The date of an eight-digit text YYYYMMDD; the zero date unless it is exactly a valid date.
 double DigitsToDate(const AnsiString& text);
-/// True for the empty text, else for a valid YYYYMMDD from 17530101 to 99991231.
+/// True for the empty text, else for a valid YYYYMMDD from 17530101 to 99991231 (any valid date in
+/// a build without those bounds, Edition.h).
 bool IsValidDigitsDate(const AnsiString& text);
 /// 28..31 by the Gregorian rule; 0 for a month outside 1..12.
 int DaysInMonth(int year, int month);

@@ -1,5 +1,6 @@
 #include "infra/TQuorvelIniC.h"
 
+#include "infra/Edition.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/runtime/TIniFile.h"
 
@@ -19,16 +20,14 @@ void TQuorvelIniC::Load()
     const TIniFile ini(IniFileName);
     LangType = ini.ReadString("Client Components", "LangType", "ENG");
     Version = ini.ReadString("ProductVersion", "Version", "");
-    CreateGifBeforeSendEF = ini.ReadString("UserDefine", "CreateGifBeforeSendEF", "Y");
     ReadCodePages(ini);
     SupportCallBack = IsCallBackOn(ini.ReadString("Server Information", "SupportCallBack", "0"));
     const AnsiString address = Trim(ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
     const int port = ReadNumber(ini, "Server Information", "ServerPort", 211);
     WorkDLLPath = ini.ReadSectionValues("WorkDLLPath");
-    AutoCheckNewMsg = ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
-    CheckInterval = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
-    PopupMsg = ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");
-    LoginCheck = ini.ReadString("TaskMessageCenter Setting", "LoginCheck", "0");
+    // The earlier build knows neither section: their fields stay empty.
+    if constexpr (Edition::HasMessageCenterKeys)
+        ReadMessageCenterKeys(ini);
     GeneratorTimeLimit = ReadNumber(ini, "Client Components", "GeneratorTimeLimit", DefaultGeneratorTimeLimit);
     if (GeneratorTimeLimit < 1)
         GeneratorTimeLimit = DefaultGeneratorTimeLimit;
@@ -39,6 +38,15 @@ void TQuorvelIniC::Load()
         return;
     }
     ResolveWorkDLLPath(ClientPath, "C_PKG");
+}
+
+void TQuorvelIniC::ReadMessageCenterKeys(const TIniFile& ini)
+{
+    CreateGifBeforeSendEF = ini.ReadString("UserDefine", "CreateGifBeforeSendEF", "Y");
+    AutoCheckNewMsg = ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
+    CheckInterval = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
+    PopupMsg = ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");
+    LoginCheck = ini.ReadString("TaskMessageCenter Setting", "LoginCheck", "0");
 }
 
 bool TQuorvelIniC::ParseServerList(AnsiString address, int port)

@@ -14,6 +14,7 @@ public:
     /// Application servers: a [0..1, 0..n-1] array of [address, port] per entry; empty when none.
     Variant ServerList;
     AnsiString LangType;
+    /// The sections "UserDefine" and "TaskMessageCenter Setting"; empty in a build without them.
     AnsiString CreateGifBeforeSendEF;
     AnsiString AutoCheckNewMsg;
     AnsiString CheckInterval;
@@ -26,6 +27,7 @@ public:
 
 private:
     void Load();
+    void ReadMessageCenterKeys(const TIniFile& ini);
     bool ParseServerList(AnsiString address, int port);
 };
 

@@ -1,5 +1,6 @@
 #include "infra/TQuorvelIniS.h"
 
+#include "infra/Edition.h"
 #include "infra/PasswordCodec.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/runtime/TIniFile.h"
@@ -63,15 +64,22 @@ void TQuorvelIniS::ReadMainDatabase(const TIniFile& ini)
     db.At(0, 3) = ini.ReadString(DBE, "MainDBType", "MSSQL");
     db.At(0, 4) = ini.ReadString(DBE, "MainDBName", "");
     db.At(0, 5) = ini.ReadString(DBE, "MainServerName", "");
-    const AnsiString serverName = db.At(0, 5).ToString();
+    // The earlier build reads neither address: both stay empty.
+    if constexpr (Edition::HasSystemControlKeys)
+        ReadSystemControlKeys(ini);
+    db.At(0, 6) = ReadNumber(ini, DBE, "MainConnectionTimeOut", 300);
+    db.At(0, 7) = ReadNumber(ini, DBE, "MainCommandTimeOut", 3000);
+}
+
+void TQuorvelIniS::ReadSystemControlKeys(const TIniFile& ini)
+{
+    const AnsiString serverName = DBSettings.At(0, 5).ToString();
     SystemControlAddress = ini.ReadString(DBE, "SystemControlAddress", "");
     if (Trim(SystemControlAddress).empty())
         SystemControlAddress = serverName;
     OtherSystemControlAddress = ini.ReadString(DBE, "OtherSystemControlAddress", "");
     if (Trim(OtherSystemControlAddress).empty())
         OtherSystemControlAddress = serverName;
-    db.At(0, 6) = ReadNumber(ini, DBE, "MainConnectionTimeOut", 300);
-    db.At(0, 7) = ReadNumber(ini, DBE, "MainCommandTimeOut", 3000);
 }
 
 void TQuorvelIniS::ReadOtherDatabases(const TIniFile& ini)

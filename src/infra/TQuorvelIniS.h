@@ -22,6 +22,8 @@ public:
     /// Database connection settings, [0..3, 0..7]: rows main, temporary, password control, exchange.
     /// The decoded passwords live here only; they are never logged or shown.
     Variant DBSettings;
+    /// The system control service; the main server's name when not set, empty in a build
+    /// without these keys.
     AnsiString SystemControlAddress;
     AnsiString OtherSystemControlAddress;
     std::uint8_t DBKind = 0; ///< 1 for an "ORACLE" main database, 2 for "DB2", else 0
@@ -30,6 +32,7 @@ private:
     void Load();
     void ReadMainDatabase(const TIniFile& ini);
     void ReadOtherDatabases(const TIniFile& ini);
+    void ReadSystemControlKeys(const TIniFile& ini);
 };
 
 } // namespace kvtr

@@ -3,9 +3,6 @@
 
 #include "jobs/TfrmBaseOpt.h"
 
-#include "jobs/NotifyList.h"
-#include "jobs/TfrmNotify.h"
-
 #include "controls/TBitCheckBox.h"
 #include "controls/TF2Button.h"
 #include "controls/TVxEdit.h"
@@ -13,12 +10,14 @@
 #include "controls/TVxSpinEdit.h"
 #include "framework/TSocketConnection.h"
 #include "framework/TfrmGeneCondition.h"
+#include "infra/Edition.h"
 #include "infra/LibStrs.h"
 #include "infra/TCodeConverter.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/controls/TBitBtn.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/controls/TEdit.h"
 #include "platform/controls/TGroupBox.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TMaskEdit.h"
@@ -30,6 +29,7 @@
 #include "platform/controls/TTabSheet.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace kvtr {
 
@@ -58,6 +58,10 @@ void AddItems(TComboBox* combo, std::initializer_list<const char*> items)
     for (const char* item : items)
         combo->Items()->Add(item);
 }
+
+// The count of hours is the edit with its own label where the module has that family, the
+// toolkit's plain edit where it has not (the earlier build links none of the family).
+using THourEdit = std::conditional_t<Edition::HasVxEdit, TVxEdit, TEdit>;
 
 const char* const WeekDays[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 
@@ -210,17 +214,9 @@ void TfrmBaseOpt::CreateTimeControls()
     lblMin = MakeLabel(this, pnlTime, "lblMin", "分", 100, 32);
     lblSec = MakeLabel(this, pnlTime, "lblSec", "秒", 165, 32);
 
-    chkNotify = Make<TBitCheckBox>(this, tsOption2, "chkNotify");
-    chkNotify->SetCaption("完成后通知");
-    chkNotify->SetBounds(10, 162, 95, 17);
-    chkNotify->SetOnClick(TNotifyEvent(this, &TfrmBaseOpt::chkNotifyClick));
-    btnNotify = Make<TF2Button>(this, tsOption2, "btnNotify");
-    btnNotify->SetAutoAlign(false);
-    btnNotify->SetHint("选择需要通知的用户");
-    btnNotify->SetGlyphIndex(39);
-    btnNotify->SetBounds(108, 156, 23, 23);
-    btnNotify->SetEnabled(false);
-    btnNotify->SetOnClick(TNotifyEvent(this, &TfrmBaseOpt::btnNotifyClick));
+    // The earlier build notifies nobody: it has neither control, and row 12 goes empty.
+    if constexpr (Edition::HasCompletionNotice)
+        CreateNotifyControls();
 
     grpAlarm = Make<TGroupBox>(this, tsOption2, "grpAlarm");
     grpAlarm->SetCaption("通知方式");
@@ -303,7 +299,6 @@ void TfrmBaseOpt::CreateCycleControls()
         {&rdoEveryday, "rdoEveryday", "每天", 18},
         {&rdoEveryWeek, "rdoEveryWeek", "每周", 44},
         {&rdoEveryMonth, "rdoEveryMonth", "每月", 70},
-        {&rbEveryHour, "rbEveryHour", "每小时", 122},
     };
     for (const auto& k : kinds) {
         *k.field = Make<TVxRadioButton>(this, gbCycleStyle, k.name);
@@ -354,9 +349,21 @@ void TfrmBaseOpt::CreateCycleControls()
     cbo2Month_M2->SetBounds(202, 26, 80, 21);
     AddWeekDays(cbo2Month_M2);
 
+    // The earlier build repeats a job by days, weeks or months only.
+    if constexpr (Edition::HasHourlySchedule)
+        CreateHourlyCycle();
+}
+
+void TfrmBaseOpt::CreateHourlyCycle()
+{
+    rbEveryHour = Make<TVxRadioButton>(this, gbCycleStyle, "rbEveryHour");
+    rbEveryHour->SetCaption("每小时");
+    rbEveryHour->SetBounds(8, 122, 70, 17);
+    // In the tab order the last of the cycles, before the panels of their settings.
+    rbEveryHour->SetTabOrder(rdoEveryMonth->TabOrder() + 1);
     pnEveryHour = MakePlainPanel(this, gbCycleStyle, "pnEveryHour", 90, 118, 320, 24);
     MakeLabel(this, pnEveryHour, "lblHourEvery", "每隔", 0, 4);
-    edEveryHour = Make<TVxEdit>(this, pnEveryHour, "edEveryHour");
+    edEveryHour = Make<THourEdit>(this, pnEveryHour, "edEveryHour");
     edEveryHour->SetMaxLength(6);
     edEveryHour->SetBounds(32, 0, 50, 21);
     MakeLabel(this, pnEveryHour, "lblHoursOnce", "小时处理一次数据", 86, 4);
@@ -573,11 +580,13 @@ void TfrmBaseOpt::ArrangeSystemPage()
     lblMin->SetTop(32);
     lblSec->SetLeft(165);
     lblSec->SetTop(32);
-    chkNotify->SetLeft(10);
-    chkNotify->SetTop(162);
-    chkNotify->SetTabOrder(2);
-    btnNotify->SetLeft(InterfaceCodePage() == "437" ? 160 : 108);
-    btnNotify->SetTop(156);
+    if (chkNotify) {
+        chkNotify->SetLeft(10);
+        chkNotify->SetTop(162);
+        chkNotify->SetTabOrder(2);
+        btnNotify->SetLeft(InterfaceCodePage() == "437" ? 160 : 108);
+        btnNotify->SetTop(156);
+    }
 }
 
 // --- Environment rows.
@@ -591,7 +600,7 @@ bool TfrmBaseOpt::FillEnvironment(Variant& env, int count)
     env[11] = Variant::FromDate(Now());
     if (!FillGenerationTime(env))
         return false;
-    env[12] = chkNotify->Checked() ? NotifyText : AnsiString();
+    env[12] = chkNotify && chkNotify->Checked() ? NotifyText : AnsiString();
     return result;
 }
 
@@ -772,51 +781,6 @@ void TfrmBaseOpt::miOKNoExitClick(TObject*)
     ExitAfterSubmit = false;
     TakeOkGlyph();
     btnOk->Click();
-}
-
-// --- Notification.
-
-void TfrmBaseOpt::chkNotifyClick(TObject*)
-{
-    btnNotify->SetEnabled(chkNotify->Checked());
-    if (chkNotify->Checked() && NotifyText.empty())
-        NotifyText = DefaultNotifyXml(UserID);
-}
-
-namespace {
-
-// One integration setting of the server ("SimpleSQL" on VXRINTMA); value keeps its earlier text
-// when the server answers no row.
-void ReadIntegrationSetting(TfrmBaseGene& form, const char* sql, AnsiString& value)
-{
-    Variant reply;
-    form.GetCounter("SimpleSQL", VarArrayOf({Variant(sql), Variant("MA003")}), reply);
-    if (!reply.IsArray() || reply.DimCount() != 1 || reply.HighBound() < reply.LowBound())
-        return;
-    const Variant& row = reply[reply.LowBound()];
-    if (row.IsArray() && row.DimCount() == 1 && row.HighBound() >= row.LowBound())
-        value = row[row.LowBound()].IsEmptyOrNull() ? AnsiString() : row[row.LowBound()].ToString();
-}
-
-} // namespace
-
-void TfrmBaseOpt::btnNotifyClick(TObject*)
-{
-    ReadIntegrationSetting(*this, "SELECT MA003 FROM VXRINTMA WHERE MA001='StartupPortal' ", PortalEnabled);
-    ReadIntegrationSetting(*this, "SELECT MA003 FROM VXRINTMA WHERE MA001='Portal WS' ", PortalAddress);
-    auto* dialog = CreateComponent<TfrmNotify>(this, PortalEnabled, PortalAddress);
-    TComponentGuard<TfrmNotify> guard(dialog);
-    try {
-        dialog->LoadList(NotifyText);
-        if (dialog->ShowModal() == mrOk && guard)
-            NotifyText = dialog->NotifyResult;
-    } catch (...) {
-        if (guard)
-            dialog->Free();
-        throw;
-    }
-    if (guard)
-        dialog->Free();
 }
 
 } // namespace kvtr

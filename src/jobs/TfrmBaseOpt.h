@@ -11,12 +11,12 @@ class TBitBtn;
 class TBitCheckBox;
 class TCheckBox;
 class TComboBox;
+class TEdit;
 class TF2Button;
 class TGroupBox;
 class TMemo;
 class TMenuItem;
 class TPopupMenu;
-class TVxEdit;
 class TVxRadioButton;
 class TVxSpinEdit;
 
@@ -40,6 +40,7 @@ public:
     TLabel* lblHour = nullptr;
     TLabel* lblMin = nullptr;
     TLabel* lblSec = nullptr;
+    /// The completion notice; both null in a build without it.
     TBitCheckBox* chkNotify = nullptr;
     TF2Button* btnNotify = nullptr;
     TGroupBox* grpAlarm = nullptr;
@@ -64,6 +65,7 @@ public:
     TVxRadioButton* rdoEveryday = nullptr;
     TVxRadioButton* rdoEveryWeek = nullptr;
     TVxRadioButton* rdoEveryMonth = nullptr;
+    /// The hourly cycle: rbEveryHour, pnEveryHour and edEveryHour are null in a build without it.
     TVxRadioButton* rbEveryHour = nullptr;
     TPanel* pnDay = nullptr;
     TVxSpinEdit* meDay = nullptr;
@@ -79,7 +81,7 @@ public:
     TComboBox* cbo1Month_M2 = nullptr;
     TComboBox* cbo2Month_M2 = nullptr;
     TPanel* pnEveryHour = nullptr;
-    TVxEdit* edEveryHour = nullptr;
+    TEdit* edEveryHour = nullptr;
     TGroupBox* gbCycleRang = nullptr;
     TMaskEdit* meStartDate = nullptr;
     TF2Button* btnStartDate = nullptr;
@@ -228,9 +230,12 @@ protected:
 
 private:
     void CreateTimeControls();
+    /// chkNotify and btnNotify (TfrmBaseOptNotify.cpp).
+    void CreateNotifyControls();
     void CreateBottomControls();
     void CreateSchedulePage();
     void CreateCycleControls();
+    void CreateHourlyCycle();
     void CreateRangeControls();
     void CreateDateRuleControls();
     void CreateComingRuns();
@@ -240,6 +245,8 @@ private:
     /// The page defaults set each time the schedule is switched on.
     void SetPageDefaults();
     void ChooseCycle(TPanel* panel, const AnsiString& fields);
+    /// Whether the hourly cycle is chosen (never in a build without it).
+    bool HourlyChosen() const;
     void ChooseRange(const AnsiString& fields);
     /// Hands SetRequiredControls the option layer's pieces (with SavedRequired first when asked).
     void UpdateScheduleRequired(bool withSaved);

@@ -4,12 +4,12 @@
 
 #include "jobs/TfrmBaseOpt.h"
 
-#include "controls/TVxEdit.h"
 #include "controls/TVxRadioButton.h"
 #include "controls/TVxSpinEdit.h"
 #include "infra/LibStrs.h"
 #include "schedule/ScheduleArrays.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/controls/TEdit.h"
 #include "platform/controls/TGroupBox.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TMaskEdit.h"
@@ -139,20 +139,24 @@ void TfrmBaseOpt::HookSchedulePage()
         {rbCycleRang_3, &TfrmBaseOpt::rbCycleRang_3Click},
     };
     for (const auto& c : clicks)
-        c.button->SetOnClick(TNotifyEvent(this, c.handler));
+        if (c.button)
+            c.button->SetOnClick(TNotifyEvent(this, c.handler));
     for (TVxSpinEdit* count : {meDay, meWeek, meMonth_M1, meMonth_M2, meCycleRang_2})
         count->SetOnExit(TNotifyEvent(this, &TfrmBaseOpt::meDayExit));
     meMonth_D->SetOnExit(TNotifyEvent(this, &TfrmBaseOpt::meMonth_DExit));
     for (TVxSpinEdit* time : {sePeriodHour, sePeriodMin})
         time->SetOnExit(TNotifyEvent(this, &TfrmBaseOpt::sePeriodHourExit));
     meEndDate->SetOnExit(TNotifyEvent(this, &TfrmBaseOpt::meEndDateExit));
-    edEveryHour->SetOnExit(TNotifyEvent(this, &TfrmBaseOpt::edEveryHourExit));
-    edEveryHour->SetOnKeyPress(TKeyPressEvent(this, &TfrmBaseOpt::edEveryHourKeyPress));
+    if (edEveryHour) {
+        edEveryHour->SetOnExit(TNotifyEvent(this, &TfrmBaseOpt::edEveryHourExit));
+        edEveryHour->SetOnKeyPress(TKeyPressEvent(this, &TfrmBaseOpt::edEveryHourKeyPress));
+    }
     meCycleRang_2->SetOnChange(TNotifyEvent(this, &TfrmBaseOpt::meCycleRang_2Change));
     meEndDate->SetOnChange(TNotifyEvent(this, &TfrmBaseOpt::meEndDateChange));
     for (TCustomEdit* edit : std::initializer_list<TCustomEdit*>{sePeriodHour, sePeriodMin, meDay, meWeek, meMonth_M1,
                                                                  meMonth_D, meMonth_M2, edEveryHour, meStartDate})
-        edit->SetOnChange(TNotifyEvent(this, &TfrmBaseOpt::ScheduleChange));
+        if (edit)
+            edit->SetOnChange(TNotifyEvent(this, &TfrmBaseOpt::ScheduleChange));
     for (TComboBox* combo : {cboDayofWeek, cbo1Month_M2, cbo2Month_M2})
         combo->SetOnChange(TNotifyEvent(this, &TfrmBaseOpt::ScheduleChange));
     HookDateRuleControls();
@@ -193,7 +197,8 @@ void TfrmBaseOpt::btnPeriodClick(TObject*)
                 pnDay->SetVisible(rdoEveryday->Checked());
                 pnWeek->SetVisible(rdoEveryWeek->Checked());
                 pnMonth->SetVisible(rdoEveryMonth->Checked());
-                pnEveryHour->SetVisible(rbEveryHour->Checked());
+                if (pnEveryHour)
+                    pnEveryHour->SetVisible(rbEveryHour->Checked());
             }
             BuildDateRules();
             pgOption->SetActivePage(tsPeriodOption);
@@ -239,7 +244,7 @@ void TfrmBaseOpt::SetPageDefaults()
         rdoEveryWeekClick(rdoEveryWeek);
     else if (rdoEveryMonth->Checked())
         rdoEveryMonthClick(rdoEveryMonth);
-    else if (rbEveryHour->Checked())
+    else if (HourlyChosen())
         // The hour count, not the day count, is what an hourly schedule requires.
         rbEveryHourClick(rbEveryHour);
 }
@@ -264,12 +269,18 @@ void TfrmBaseOpt::UpdateScheduleRequired(bool withSaved)
 void TfrmBaseOpt::ChooseCycle(TPanel* panel, const AnsiString& fields)
 {
     for (TPanel* each : {pnDay, pnWeek, pnMonth, pnEveryHour})
-        each->SetVisible(each == panel);
+        if (each)
+            each->SetVisible(each == panel);
     // Every cycle's settings stand in the same place, on the first row beside the choices.
     panel->SetBounds(110, 13, panel->Width(), panel->Height());
     CycleFields = fields;
     UpdateScheduleRequired(true);
     RefreshComingRuns();
+}
+
+bool TfrmBaseOpt::HourlyChosen() const
+{
+    return rbEveryHour && rbEveryHour->Checked();
 }
 
 void TfrmBaseOpt::rdoEverydayClick(TObject*)
@@ -468,7 +479,7 @@ void TfrmBaseOpt::NormaliseCounts()
     // the run count would choose the range that ends after it.
     for (TVxSpinEdit* field : NumbersInUse())
         NormaliseNumber(field, field == sePeriodHour || field == sePeriodMin ? "0" : "1");
-    if (rbEveryHour->Checked())
+    if (HourlyChosen())
         edEveryHourExit(edEveryHour);
     for (TVxSpinEdit* count : {seDay1, seDay2, seDay_B1, seDay_B2, seDay_E1, seDay_E2})
         NormaliseNumber(count, "0");
@@ -567,7 +578,8 @@ void TfrmBaseOpt::BuildSchedule()
                 ? VarArrayOf({Variant(0), Variant(meMonth_M1->Text()), Variant(meMonth_D->Text())})
                 : VarArrayOf({Variant(1), Variant(meMonth_M2->Text()), Variant(cbo1Month_M2->ItemIndex()),
                               Variant(cbo2Month_M2->ItemIndex())});
-        } else {
+        } else if (rbEveryHour) {
+            // Any other choice is the hourly cycle, in a build that has one.
             cycle[0] = static_cast<int>(CycleKind::Hours);
             cycle[1] = StrToFloat(Trim(edEveryHour->Text()));
         }

@@ -1,6 +1,7 @@
 #include "module/TDLLRPCtrller.h"
 
 #include "framework/TfrmBaseGene.h"
+#include "infra/Edition.h"
 #include "infra/LibStrs.h"
 #include "module/GetController.h"
 #include "platform/forms/GuiApplication.h"
@@ -87,8 +88,9 @@ bool TDLLRPCtrller::CanShowForms()
     AnsiString reason;
     if (EnsureGuiApplication(reason))
         return true;
-    // No window can carry this message: it goes to the error output and the module's log.
-    const AnsiString text = "Kvtr58C: the option form cannot be shown: " + reason;
+    // No window can carry this message: it goes to the error output and the module's log, with
+    // the build that wrote it (sites run the current and the earlier one).
+    const AnsiString text = AnsiString("Kvtr58C ") + Edition::FileVersion + ": the option form cannot be shown: " + reason;
     std::fprintf(stderr, "%s\n", text.c_str());
     WriteAlertLog("Kvtr58C", text, "D");
     return false;

@@ -5,6 +5,7 @@
 
 #include "controls/TBitCheckBox.h"
 #include "controls/TF2Button.h"
+#include "infra/Edition.h"
 #include "infra/TCodeConverter.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/controls/TBitBtn.h"
@@ -99,9 +100,6 @@ TfrmBaseRpt::TfrmBaseRpt(TComponent* owner)
     edNoteID->SetOnExit(TNotifyEvent(this, &TfrmBaseRpt::edNoteIDExit));
     edSignInID->SetOnExit(TNotifyEvent(this, &TfrmBaseRpt::edSignInIDExit));
     CreateActionButtons();
-    btnQuery->SetOnClick(TNotifyEvent(this, &TfrmBaseRpt::btnQueryClick));
-    btnDesign->SetOnClick(TNotifyEvent(this, &TfrmBaseRpt::btnDesignClick));
-    btnWebDesign->SetOnClick(TNotifyEvent(this, &TfrmBaseRpt::btnWebDesignClick));
     btnPeriod->SetOnClick(TNotifyEvent(this, &TfrmBaseRpt::btnPeriodClick));
     btnOk->SetCaption("后台处理");
     PlaceSystemPage();
@@ -165,16 +163,22 @@ void TfrmBaseRpt::CreateBlock(const Block& block)
 
 void TfrmBaseRpt::CreateActionButtons()
 {
-    const struct { TBitBtn** field; const char* name; const char* caption; int left; } buttons[] = {
-        {&btnWebDesign, "btnWebDesign", "web报表", 98},
-        {&btnQuery, "btnQuery", "直接查询", 173},
-        {&btnDesign, "btnDesign", "设计报表", 248},
+    const struct {
+        TBitBtn** field; const char* name; const char* caption; int left; void (TfrmBaseRpt::*click)(TObject*); bool built;
+    } buttons[] = {
+        // The earlier build has no web report.
+        {&btnWebDesign, "btnWebDesign", "web报表", 98, &TfrmBaseRpt::btnWebDesignClick, Edition::HasWebReport},
+        {&btnQuery, "btnQuery", "直接查询", 173, &TfrmBaseRpt::btnQueryClick, true},
+        {&btnDesign, "btnDesign", "设计报表", 248, &TfrmBaseRpt::btnDesignClick, true},
     };
     for (const auto& b : buttons) {
+        if (!b.built)
+            continue;
         *b.field = Make<TBitBtn>(this, Panel1, b.name);
         (*b.field)->SetCaption(b.caption);
         (*b.field)->SetBounds(b.left, 9, 70, 25);
         (*b.field)->SetHint(b.caption);
+        (*b.field)->SetOnClick(TNotifyEvent(this, b.click));
     }
     // The two follow the panel's right edge: placed for the form as it is now, they reach 390
     // and 490 when SetupForm widens the form.
@@ -226,11 +230,13 @@ void TfrmBaseRpt::PlaceSystemPage()
     chkView->SetTop(13);
     chkHTML->SetTop(28);
     chkDirectPrint->SetTop(43);
-    chkNotify->SetLeft(241);
-    chkNotify->SetTop(120);
-    chkNotify->SetTabOrder(4);
-    btnNotify->SetLeft(350);
-    btnNotify->SetTop(116);
+    if (chkNotify) {
+        chkNotify->SetLeft(241);
+        chkNotify->SetTop(120);
+        chkNotify->SetTabOrder(4);
+        btnNotify->SetLeft(350);
+        btnNotify->SetTop(116);
+    }
     grpNote->SetBounds(8, 152, 420, 99);
     grpNote->SetTabOrder(5);
     grpSignIn->SetBounds(8, 256, 420, 99);
@@ -256,7 +262,8 @@ void TfrmBaseRpt::FormCreate(TObject* sender)
     TfrmBaseOpt::FormCreate(sender);
     ExtName.clear();
     EnteredID.clear();
-    btnWebDesign->SetLeft(btnPeriod->Left() + btnPeriod->Width() + 15);
+    if (btnWebDesign)
+        btnWebDesign->SetLeft(btnPeriod->Left() + btnPeriod->Width() + 15);
 }
 
 void TfrmBaseRpt::SetupForm()
@@ -338,6 +345,9 @@ void TfrmBaseRpt::EnableActions()
 {
     btnQuery->SetEnabled(LocalServer);
     btnDesign->SetEnabled(LocalServer);
+    // The earlier build has no program-master switch: a local server alone allows the direct query.
+    if constexpr (!Edition::HasQuerySwitch)
+        return;
     Variant program;
     if (QueryValue("ADMMB", "11", false, program, VarArrayOf({Variant(UpperCase(ProgramCode))}))
         && TextOf(program, 3) == "Y")
@@ -349,7 +359,8 @@ void TfrmBaseRpt::btnPeriodClick(TObject* sender)
     TfrmBaseOpt::btnPeriodClick(sender);
     // The direct actions run the report once, now: a periodic job can only be submitted.
     const bool periodic = btnPeriod->Down();
-    btnWebDesign->SetEnabled(!periodic);
+    if (btnWebDesign)
+        btnWebDesign->SetEnabled(!periodic);
     if (periodic) {
         btnQuery->SetEnabled(false);
         btnDesign->SetEnabled(false);

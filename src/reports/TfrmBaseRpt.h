@@ -53,6 +53,7 @@ public:
     // --- Actions on the bottom panel: direct query, design and web report.
     TBitBtn* btnQuery = nullptr;
     TBitBtn* btnDesign = nullptr;
+    /// Null in a build without the web report.
     TBitBtn* btnWebDesign = nullptr;
 
     // --- State.

@@ -338,7 +338,8 @@ void TfrmBaseRpt::FormShow(TObject* sender)
     TfrmBaseOpt::FormShow(sender);
     btnNote->SetF2Control(edNoteID);
     btnSignIn->SetF2Control(edSignInID);
-    btnWebDesign->SetVisible(GetSysInfo("SYS181") != "N");
+    if (btnWebDesign)
+        btnWebDesign->SetVisible(GetSysInfo("SYS181") != "N");
 }
 
 bool TfrmBaseRpt::RunHostMode(int mode)

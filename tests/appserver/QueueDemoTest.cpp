@@ -6,6 +6,7 @@
 #include "demodb/JobRuns.h"
 #include "demodb/VariantJson.h"
 
+#include "infra/Edition.h"
 #include "platform/runtime/CodePage.h"
 #include "support/TempDir.h"
 
@@ -17,6 +18,9 @@ using namespace kvtr;
 
 TEST(QueueDemoTest, PeriodicJobRunsAtEachMomentWithItsDateMovedAndTellsTheUser)
 {
+    // The demo asks for the completion notice on the form.
+    if constexpr (!Edition::HasCompletionNotice)
+        GTEST_SKIP() << "the earlier build of the module notifies nobody";
     test::TempDir home;
     QProcess demo;
     demo.setProcessChannelMode(QProcess::MergedChannels);

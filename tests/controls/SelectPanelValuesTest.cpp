@@ -60,6 +60,8 @@ TEST(LookupColumns, TakesTheFirstFourUnlessAllColumnsAndJoinsWithDiscard)
     EXPECT_EQ(LookupColumns(record, false), (std::vector<AnsiString>{"A1", "B", "C", "D"}));
     EXPECT_EQ(LookupColumns(record, true).size(), 5u);
     EXPECT_EQ(LookupColumns(Variant("X"), false), std::vector<AnsiString>{"X"});
+    // Cells that are not byte strings give their text; an array in a cell gives an empty one.
+    EXPECT_EQ(LookupColumns(VarArrayOf({Variant(7), VarArrayOf({"x"}), Variant(u"w")}), false), (std::vector<AnsiString>{"7", "", "w"}));
     // No separator goes in front of the first non-empty text; later empty columns keep theirs.
     EXPECT_EQ(JoinWithDiscard({"", "A", "", "C"}, "|"), "A||C");
     EXPECT_EQ(JoinWithDiscard({"A", "B"}, " - "), "A - B");

@@ -4,6 +4,7 @@
 #include <controls/TGSpeedButton.h>
 #include <controls/TVxBtnDBEdit.h>
 #include <controls/TVxEdit.h>
+#include <infra/Edition.h>
 
 #include <platform/controls/TGroupBox.h>
 
@@ -11,6 +12,12 @@ using namespace kvtr;
 
 class TVxEditTest : public test::ControlsTest {
 protected:
+    void SetUp() override
+    {
+        if constexpr (!Edition::HasVxEdit)
+            GTEST_SKIP() << "the earlier build has no TVxEdit family";
+        ControlsTest::SetUp();
+    }
     template <typename E>
     E* NewEdit(int left, int top, int width, int height)
     {

@@ -4,11 +4,15 @@
 
 #include <platform/graphics/TCanvas.h>
 #include <platform/controls/TEdit.h>
+#include <platform/runtime/CodePage.h>
 
 #include <QAbstractItemView>
+#include <QLocale>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 using namespace kvtr;
 
@@ -32,6 +36,29 @@ std::vector<AnsiString> Captions(const TYenListView* list)
     return captions;
 }
 
+/// The default locale (which a new list's collation takes) for the guard's lifetime.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_saved); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale m_saved;
+};
+
+/// The C locale collates by code point; another locale by its own rules.
+const QLocale CollationLocales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)};
+
+/// How a pair of lists is prepared before the same rows go into both.
+struct ListSetup {
+    bool Sorted = true;
+    TCheckDuplicate Mode = cd_None;
+    /// Clicks on the header of column 2 (two: by column 2, descending).
+    int SortClicks = 0;
+};
+
 } // namespace
 
 class TYenListViewTest : public test::ControlsTest {
@@ -43,6 +70,30 @@ protected:
         list->SetViewStyle(vsReport);
         list->SetBounds(10, 10, 300, 200);
         return list;
+    }
+
+    /// Two lists that hold before (added before the setup, so equal neighbours may remain) take
+    /// added: one row by row, the other in one AddRows. Both must end alike.
+    void ExpectAtOnceEqualsOneByOne(const Rows& before, const Rows& added, const ListSetup& setup, const std::string& label)
+    {
+        TYenListView* one = NewList();
+        TYenListView* all = NewList();
+        for (TYenListView* list : {one, all}) {
+            list->AddRows(before);
+            list->SetKeepSorted(setup.Sorted);
+            for (int i = 0; i < setup.SortClicks; ++i)
+                list->ColumnHeaderClicked(2);
+            list->SetDuplicateCheck(setup.Mode);
+        }
+        for (const auto& row : added)
+            one->AddRow(row);
+        EXPECT_EQ(all->AddRows(added), static_cast<int>(std::count_if(added.begin(), added.end(), [](const auto& row) { return !row.empty(); }))) << label;
+        ASSERT_EQ(Contents(all), Contents(one)) << label;
+        EXPECT_EQ(all->Columns()->Count(), one->Columns()->Count()) << label;
+        for (int c = 0; c < one->Columns()->Count(); ++c)
+            EXPECT_EQ(all->Columns()->Items(c)->WidthType(), one->Columns()->Items(c)->WidthType()) << label;
+        one->Free();
+        all->Free();
     }
 };
 
@@ -136,12 +187,17 @@ TEST_F(TYenListViewTest, ColumnsFitTheirLongestTextInBytes)
 }
 
 // Filling from one lookup merges all rows at once; the result must be what adding them one by
-// one gives, in every mode, also when neighbours were equal before the first row.
+// one gives, in every mode and collation, also when neighbours were equal before the first row.
 TEST_F(TYenListViewTest, AddingManyRowsAtOnceEqualsAddingThemOneByOne)
 {
     std::mt19937 random(7);
-    const char* const texts[] = {"a", "A", "b", "B", "c", "", "ab"};
-    auto text = [&] { return AnsiString(texts[random() % std::size(texts)]); };
+    // Case pairs in ASCII, texts sharing long beginnings, then case pairs in full width and
+    // Greek, and Chinese; every fifth round takes ASCII texts only.
+    const char* const texts[] = {"a", "A", "b", "B", "c", "", "ab", "ITEM-10", "ITEM-100", "item-1001", "ITEM-10000001", "ITEM-10000002",
+                                 "ａ", "Ａ", "Ω", "ω", "中", "中文"};
+    const std::size_t asciiTexts = 12;
+    bool asciiOnly = false;
+    auto text = [&] { return AnsiString(texts[random() % (asciiOnly ? asciiTexts : std::size(texts))]); };
     auto rows = [&](int count) {
         Rows out;
         for (int i = 0; i < count; ++i) {
@@ -152,33 +208,86 @@ TEST_F(TYenListViewTest, AddingManyRowsAtOnceEqualsAddingThemOneByOne)
         }
         return out;
     };
-    for (int round = 0; round < 60; ++round) {
-        const bool sorted = round % 3 != 0;
-        const auto mode = static_cast<TCheckDuplicate>(round % 3 == 1 ? cd_CheckCase : round % 2 ? cd_CaseInsensitive : cd_None);
-        const Rows before = rows(6);
-        const Rows added = rows(25);
-        TYenListView* one = NewList();
-        TYenListView* all = NewList();
-        for (TYenListView* list : {one, all}) {
-            for (const auto& row : before)
-                list->AddRow(row); // no removal yet: equal neighbours may remain
-            list->SetKeepSorted(sorted);
-            if (round % 4 == 0) {
-                list->ColumnHeaderClicked(2);
-                list->ColumnHeaderClicked(2);
-            }
-            list->SetDuplicateCheck(mode);
+    for (const QLocale& locale : CollationLocales) {
+        DefaultLocale guard(locale);
+        for (int round = 0; round < 60; ++round) {
+            asciiOnly = round % 5 == 0;
+            const ListSetup setup{round % 3 != 0, static_cast<TCheckDuplicate>(round % 3 == 1 ? cd_CheckCase : round % 2 ? cd_CaseInsensitive : cd_None), round % 4 == 0 ? 2 : 0};
+            const Rows before = rows(6);
+            ExpectAtOnceEqualsOneByOne(before, rows(25), setup, locale.name().toStdString() + " round " + std::to_string(round));
         }
-        for (const auto& row : added)
-            one->AddRow(row);
-        EXPECT_EQ(all->AddRows(added), static_cast<int>(added.size()));
-        ASSERT_EQ(Contents(all), Contents(one)) << "round " << round;
-        EXPECT_EQ(all->Columns()->Count(), one->Columns()->Count());
-        for (int c = 0; c < one->Columns()->Count(); ++c)
-            EXPECT_EQ(all->Columns()->Items(c)->WidthType(), one->Columns()->Items(c)->WidthType());
-        one->Free();
-        all->Free();
     }
+}
+
+// A lookup answer of hundreds of rows with many distinct texts of different lengths, sorted by
+// a chain of three columns in both directions.
+TEST_F(TYenListViewTest, ManyDistinctTextsAtOnceEqualAddingThemOneByOne)
+{
+    std::mt19937 random(3);
+    const char* const prefixes[] = {"ITEM-", "item-", "品名", "ＩＴＥＭ", "", "x"};
+    auto code = [&] { return AnsiString(prefixes[random() % std::size(prefixes)]) + std::to_string(random() % 300); };
+    Rows added;
+    for (int i = 0; i < 600; ++i)
+        added.push_back({code(), std::to_string(random() % 7), random() % 5 ? code() : AnsiString()});
+    for (const QLocale& locale : CollationLocales) {
+        DefaultLocale guard(locale);
+        for (const TCheckDuplicate mode : {cd_None, cd_CaseInsensitive})
+            for (const int clicks : {0, 1, 2})
+                ExpectAtOnceEqualsOneByOne({{"ITEM-1", "0"}, {"item-1", "0"}}, added, ListSetup{true, mode, clicks},
+                                           locale.name().toStdString() + " mode " + std::to_string(mode) + " clicks " + std::to_string(clicks));
+    }
+}
+
+// With UTF-8 as the machine's code page the texts may hold characters beyond U+FFFF: in the C
+// locale they sort after every other character, as their code points say.
+TEST_F(TYenListViewTest, CharactersBeyondTheBasicPlaneSortByCodePointInTheCLocale)
+{
+    struct Utf8CodePage {
+        Utf8CodePage() { SetAnsiCodePage(CP_UTF8); }
+        ~Utf8CodePage() { SetAnsiCodePage(saved); }
+        int saved = AnsiCodePage();
+    } utf8;
+    {
+        DefaultLocale guard(QLocale::c());
+        const AnsiString supplementary = "\xF0\xA0\x80\x80"; // U+20000
+        const AnsiString fullWidthA = "\xEF\xBC\xA1";       // U+FF21
+        const AnsiString privateUse = "\xEE\x80\x80";       // U+E000
+        const AnsiString han = "\xE4\xB8\xAD";              // U+4E2D
+        const Rows added = {{supplementary}, {fullWidthA}, {"z"}, {privateUse}, {han}, {supplementary + "a"}};
+        TYenListView* list = NewList();
+        list->SetKeepSorted(true);
+        list->AddRows(added);
+        EXPECT_EQ(Captions(list), (std::vector<AnsiString>{"z", han, privateUse, fullWidthA, supplementary, supplementary + "a"}));
+        list->Free();
+        ExpectAtOnceEqualsOneByOne({}, added, ListSetup{true, cd_CaseInsensitive, 0}, "UTF-8");
+    }
+}
+
+// Turning the check on over long runs of equal captions empties most places; rows added then
+// must still meet their neighbours across them, on either side.
+TEST_F(TYenListViewTest, NeighboursFarApartAfterAMassRemovalStillMeet)
+{
+    auto run = [](const char* caption, const char* column1, int count) { return Rows(static_cast<std::size_t>(count), {caption, column1}); };
+    auto join = [](std::initializer_list<Rows> parts) {
+        Rows rows;
+        for (const Rows& part : parts)
+            rows.insert(rows.end(), part.begin(), part.end());
+        return rows;
+    };
+    struct Case {
+        Rows before;
+        Rows added;
+        TCheckDuplicate mode;
+    };
+    const Case cases[] = {
+        // "b" at the head of its run meets a "b" added far behind it.
+        {join({run("b", "0", 4500), run("d", "0", 4500)}), {{"d", "x"}, {"c"}, {"a"}, {"b", "z"}, {"e"}, {"c"}, {"B"}}, cd_CheckCase},
+        {join({run("b", "0", 4500), run("d", "0", 4500)}), {{"d", "x"}, {"c"}, {"a"}, {"b", "z"}, {"e"}, {"c"}, {"B"}}, cd_CaseInsensitive},
+        // "B" added just after the head of the "b" run meets the "B" kept far behind the run.
+        {join({run("b", "1", 1), run("b", "5", 4499), run("B", "9", 1)}), {{"a"}, {"B", "2"}}, cd_CheckCase},
+    };
+    for (const Case& c : cases)
+        ExpectAtOnceEqualsOneByOne(c.before, c.added, ListSetup{true, c.mode, 0}, "mode " + std::to_string(c.mode) + " " + c.added.back()[0]);
 }
 
 // A row that sorts between two equal captions after the later one was removed: only replaying

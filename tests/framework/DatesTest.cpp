@@ -1,6 +1,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "framework/DateText.h"
+#include "infra/Edition.h"
 #include "infra/LibStrs.h"
 #include "platform/controls/TPageControl.h"
 
@@ -92,7 +93,7 @@ TEST_F(GeneFormTest, LeavingADateFieldWithABadDateIsRefusedAndKeepsTheFocus)
     frm->ed02->SetFocus();
     ASSERT_EQ(frm->ActiveControl(), frm->ed02);
 
-    const char* bad[] = {"2004/02/30", "1700/01/01", "2004/ab/01"};
+    const char* bad[] = {"2004/02/30", "2004/ab/01"};
     for (const char* text : bad) {
         Dialogs->Clear();
         frm->ed02->SetText(text);
@@ -110,6 +111,21 @@ TEST_F(GeneFormTest, LeavingADateFieldWithABadDateIsRefusedAndKeepsTheFocus)
     EXPECT_FALSE(frm->ExitFailed);
     EXPECT_EQ(frm->ActiveControl(), frm->me01);
     EXPECT_EQ(ownExits, 1);
+}
+
+TEST_F(GeneFormTest, LeavingADateFieldWithADateBefore1753IsRefused)
+{
+    if constexpr (!Edition::HasDigitsDateBounds)
+        GTEST_SKIP() << "the earlier build takes any date of the calendar";
+    ASSERT_TRUE(Init());
+    frm->RegisterDateFields("ed02");
+    ShowForm();
+    frm->ed02->SetFocus();
+    frm->ed02->SetText("1700/01/01");
+    frm->me01->SetFocus();
+    EXPECT_TRUE(frm->ExitFailed);
+    EXPECT_EQ(frm->ActiveControl(), frm->ed02);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"E000005"});
 }
 
 TEST_F(GeneFormTest, ANameDeclaredTwiceNeverCallsTheCheckAgainAsItsOwnHandler)

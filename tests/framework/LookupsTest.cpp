@@ -1,5 +1,7 @@
 #include "FrameworkTestSupport.h"
 
+#include "infra/Edition.h"
+
 using namespace kvtr;
 using namespace kvtr::test;
 
@@ -89,6 +91,8 @@ TEST_F(LookupsTest, ValidateCodeChoosesTheQueryAndTheElementOfTheAnswer)
 
 TEST_F(LookupsTest, AFailedValidationShowsTheSeverityMessage)
 {
+    if constexpr (!Edition::HasValidationMessages)
+        GTEST_SKIP() << "the earlier build lets a code fail without a message";
     struct Case {
         const char* severity;
         const char* shown; // empty: nothing shown
@@ -116,20 +120,29 @@ TEST_F(LookupsTest, AFailedValidationShowsTheSeverityMessage)
     }
 }
 
-TEST_F(LookupsTest, SystemInformationFallsBackToClassificationLabels)
+TEST_F(LookupsTest, SystemInformationIsLookedUpWithoutRegardToCase)
 {
     EXPECT_EQ(frm->GetSysInfo("VXR002"), "Demo Co");
     EXPECT_EQ(frm->GetSysInfo("vxr002"), "Demo Co");
-    EXPECT_EQ(frm->GetSysInfo("sys009"), "商品分类方式三");
-    EXPECT_EQ(frm->GetSysInfo("SYS010"), "商品分类方式四");
     EXPECT_EQ(frm->GetSysInfo("Sys099"), "");
     Host->Counter->SysInfo.push_back({"Sys007", "Brand"});
     frm->GetSysInfo("");
     EXPECT_EQ(frm->GetSysInfo("SYS007"), "Brand");
 }
 
+TEST_F(LookupsTest, SystemInformationFallsBackToClassificationLabels)
+{
+    if constexpr (!Edition::HasClassificationLabels)
+        GTEST_SKIP() << "the earlier build has no default classification labels";
+    EXPECT_EQ(frm->GetSysInfo("sys009"), "商品分类方式三");
+    EXPECT_EQ(frm->GetSysInfo("SYS010"), "商品分类方式四");
+    EXPECT_EQ(frm->GetSysInfo("Sys099"), "") << "no label for other entries";
+}
+
 TEST_F(LookupsTest, EnglishInterfaceUsesEnglishClassificationLabels)
 {
+    if constexpr (!Edition::HasClassificationLabels)
+        GTEST_SKIP() << "the earlier build has no default classification labels";
     TestInstallation english("[CodePage]\nUICodePage=437\n");
     MakeForm();
     EXPECT_EQ(frm->GetSysInfo("SYS008"), "Inv.Cate.2");

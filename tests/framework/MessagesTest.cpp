@@ -1,6 +1,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "framework/MessageCode.h"
+#include "infra/Edition.h"
 #include "platform/controls/TBitBtn.h"
 
 using namespace kvtr;
@@ -136,6 +137,8 @@ TEST_F(MessagesTest, EmptyCodeAndBlankErrorClearBothLogs)
 
 TEST_F(MessagesTest, NothingIsShownOrLoggedWhileCancelHasTheFocus)
 {
+    if constexpr (!Edition::HasCancelSilence)
+        GTEST_SKIP() << "the earlier build speaks while Cancel has the focus";
     ASSERT_TRUE(Init());
     ShowForm();
     frm->btnCancel->SetFocus();

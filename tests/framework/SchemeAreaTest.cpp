@@ -6,6 +6,7 @@
 #include "platform/runtime/CodePage.h"
 
 #include "framework/TClientDataSet.h"
+#include "infra/Edition.h"
 #include "platform/forms/ControlRegistry.h"
 #include "platform/graphics/TImageList.h"
 #include "platform/controls/TListView.h"
@@ -42,7 +43,16 @@ public:
     TField* Count = nullptr;
 };
 
-using HookFormTest = GeneFormTestBase<TfrmHookTest>;
+// The text hooks of the forms' data sets, which the earlier build does not set.
+class HookFormTest : public GeneFormTestBase<TfrmHookTest> {
+protected:
+    void SetUp() override
+    {
+        if constexpr (!Edition::HasDataFieldTexts)
+            GTEST_SKIP() << "the earlier build shows the data sets' field labels and texts as they come";
+        GeneFormTestBase::SetUp();
+    }
+};
 
 /// A host window that counts its paintings.
 class HostWindow : public QWidget {

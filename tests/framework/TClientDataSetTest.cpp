@@ -2,6 +2,7 @@
 #include "framework/TSocketConnection.h"
 #include "controls/TDBLabel.h"
 #include "controls/TVxDBEdit.h"
+#include "infra/Edition.h"
 #include "support/QtApp.h"
 
 #include <kvtr/Automation.h>
@@ -178,6 +179,8 @@ TEST_F(DataSetTest, AFreedConnectionIsForgotten)
 
 TEST(DataBoundLabel, TakesTheDisplayLabelOfItsEditsFieldUnlessToldNotTo)
 {
+    if constexpr (!Edition::HasVxEdit)
+        GTEST_SKIP() << "the earlier build has no data-aware edit (TVxDBEdit) to attach the label to";
     test::EnsureApplication();
     TComponent owner(nullptr);
     auto* data = new TClientDataSet(&owner);

@@ -6,6 +6,7 @@
 #include "generator/ReportPdf.h"
 
 #include "BillFixture.h"
+#include "GeneratedBills.h"
 
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -14,6 +15,9 @@
 
 #include <QFile>
 #include <QPdfWriter>
+#include <QXmlStreamReader>
+
+#include <map>
 
 // How a failed expectation shows a Qt text.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -144,32 +148,50 @@ TEST(CostReport, ConditionsThatCannotBeReadNameTheirRow)
     EXPECT_EQ(ReportConditions::FromValues(values).EffectiveDate, "20240601");
 }
 
+// The charts of a web page: one per main item, in the page itself.
+std::vector<QString> ChartsOf(const QString& html)
+{
+    std::vector<QString> charts;
+    for (qsizetype at = html.indexOf("<svg"); at >= 0; at = html.indexOf("<svg", at + 1))
+        charts.push_back(html.mid(at, html.indexOf("</svg>", at) + 6 - at));
+    return charts;
+}
+
 TEST(CostReport, HtmlIsSelfContainedAndEscapesTheTexts)
 {
-    kvtr::test::EnsureApplication();
+    kvtr::test::EnsureApplication(); // the charts measure their texts
     const CostReport report = Build(Values(Range(u"A", u"B")));
-    std::vector<QImage> charts;
-    for (const MainItemSection& section : report.Sections)
-        charts.push_back(RenderCostChart(section, report.Language));
-    ASSERT_FALSE(charts[0].isNull());
-    // The chart is drawn: not one colour throughout.
-    EXPECT_NE(charts[0].pixel(charts[0].width() / 5, charts[0].height() / 2), charts[0].pixel(2, 2));
+    const QString html = QString::fromUtf8(WriteReportHtml(report));
+    const std::vector<QString> charts = ChartsOf(html);
+    ASSERT_EQ(charts.size(), 2u);
+    for (const QString& chart : charts) {
+        QXmlStreamReader xml(chart);
+        while (!xml.atEnd())
+            xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " in " << chart.toStdString();
+        EXPECT_LT(chart.toUtf8().size(), 4096) << "a chart is a few shapes and texts, not a picture";
+    }
+    // A's chart: material, labour and overhead as slices, and the two bought components (P2 for
+    // 450, P1 for 200 a batch) as bars with their amounts.
+    EXPECT_EQ(charts[0].count("<path"), 3) << charts[0].toStdString();
+    EXPECT_EQ(charts[0].count("<rect"), 3 + 2) << "three keys of the slices, two bars";
+    for (const char* text : {">Cost split<", ">Five largest components<", ">P2<", ">450.00<", ">P1<", ">200.00<"})
+        EXPECT_TRUE(charts[0].contains(QLatin1String(text))) << text;
 
-    const QString html = QString::fromUtf8(WriteReportHtml(report, charts));
-    EXPECT_EQ(html.count("src=\"data:image/png;base64,"), 2);
     EXPECT_TRUE(html.contains("Test Works"));
     EXPECT_TRUE(html.contains("06/05/2024")) << "print date in the chosen date type";
     EXPECT_TRUE(html.contains("Checked by: &lt;Lin&gt;"));
     EXPECT_FALSE(html.contains("<Lin>"));
     EXPECT_TRUE(html.contains("Internal use"));
     EXPECT_FALSE(html.contains("src=\"http")) << "nothing is fetched from elsewhere";
+    EXPECT_FALSE(html.contains("<img")) << "nothing is fetched from elsewhere";
 }
 
 TEST(CostReport, EmptySelectionStillPrintsTheConditions)
 {
     const CostReport report = Build(Values(Range(u"X", u"Y")));
     EXPECT_EQ(report.RowCount(), 0);
-    const QString html = QString::fromUtf8(WriteReportHtml(report, {}));
+    const QString html = QString::fromUtf8(WriteReportHtml(report));
     EXPECT_TRUE(html.contains("No main item matches the conditions."));
     EXPECT_TRUE(html.contains("range: X ~ Y"));
     const QByteArray csv = WriteReportCsv(report);
@@ -265,7 +287,7 @@ TEST(CostReport, EveryWriterListsTheMainItemsThatFailedWithTheirReasons)
     data.AddItem({"A", "Gear <motor>", "GM-60", "SET", 0, 0, 10, 2, 1});
     const CostReport report = BuildWithFailures(data, FailedItems::ListInReport);
 
-    const QString html = QString::fromUtf8(WriteReportHtml(report, {}));
+    const QString html = QString::fromUtf8(WriteReportHtml(report));
     EXPECT_TRUE(html.contains("Main items that cannot be costed (2)")) << html.toStdString();
     EXPECT_TRUE(html.contains("<td align=\"left\">A</td><td align=\"left\">Gear &lt;motor&gt;</td>"
                               "<td align=\"left\">the item P2 has no standard purchase price</td>"));
@@ -295,8 +317,112 @@ TEST(CostReport, EveryWriterListsTheMainItemsThatFailedWithTheirReasons)
     // Without failures the report and its summary look as they always did.
     const CostReport whole = BuildWithFailures(test::BillFixture(), FailedItems::ListInReport);
     EXPECT_TRUE(whole.Failures.empty());
-    EXPECT_FALSE(QString::fromUtf8(WriteReportHtml(whole, {})).contains("cannot be costed"));
+    EXPECT_FALSE(QString::fromUtf8(WriteReportHtml(whole)).contains("cannot be costed"));
     EXPECT_EQ(whole.SummaryText(), QByteArray::number(whole.RowCount()) + " rows, 3 main items\nKVTR58S 7.1.0\n");
+}
+
+CostReport BuildWithLimit(const BomData& data, Variant items, std::uint64_t maxRows)
+{
+    const ReportContext context{"W", "J1", "DS", demodb::Language::Eng, "20240610", FailedItems::StopReport, maxRows};
+    return BuildCostReport(data, ReportConditions::FromValues(Values(std::move(items), u"20240601", 1, u"Y")), context);
+}
+
+TEST(CostReport, AMainItemWhoseBillPassesTheRowLimitIsListedPerLevelWithTheSameFigures)
+{
+    kvtr::test::EnsureApplication(); // the pages measure their texts
+    // D00 uses D01 twice and a bolt, D01 uses D02 twice and a bolt ...: 3 x 1023 rows per path.
+    const BomData data = test::DoublingBills(10);
+    const CostReport byPath = BuildWithLimit(data, Range(u"D00", u"D00"), 3069);
+    const CostReport byLevel = BuildWithLimit(data, Range(u"D00", u"D00"), 3068);
+    const MainItemSection& path = byPath.Sections.at(0);
+    const MainItemSection& level = byLevel.Sections.at(0);
+    EXPECT_FALSE(path.PerLevel());
+    EXPECT_EQ(path.Lines.size(), 3069u);
+    ASSERT_TRUE(level.PerLevel());
+    EXPECT_EQ(level.RowLimit, 3068u);
+
+    // Each component once per level, level 1 first: the next stage, then the bolt.
+    ASSERT_EQ(level.Lines.size(), 20u);
+    for (std::size_t i = 0; i < level.Lines.size(); ++i) {
+        EXPECT_EQ(level.Lines[i].Level, static_cast<int>(i / 2 + 1)) << i;
+        EXPECT_EQ(level.Lines[i].Code, i % 2 ? QString("B") : QString("D%1").arg(i / 2 + 1, 2, 10, QChar('0'))) << i;
+    }
+    // The same figures: the main item's costs, each component's quantity and amount on each
+    // level, the largest components.
+    EXPECT_EQ(level.Cost.Material, path.Cost.Material);
+    EXPECT_EQ(level.Cost.Labour, path.Cost.Labour);
+    EXPECT_EQ(level.Cost.Overhead, path.Cost.Overhead);
+    std::map<std::pair<int, QString>, std::pair<double, double>> sums;
+    for (const ReportLine& row : path.Lines) {
+        sums[{row.Level, row.Code}].first += row.Quantity;
+        sums[{row.Level, row.Code}].second += row.Amount;
+    }
+    ASSERT_EQ(sums.size(), level.Lines.size());
+    for (const ReportLine& row : level.Lines) {
+        const auto& [quantity, amount] = sums[{row.Level, row.Code}];
+        EXPECT_NEAR(row.Quantity, quantity, quantity * 1e-12) << row.Level << " " << row.Code.toStdString();
+        EXPECT_NEAR(row.Amount, amount, amount * 1e-12) << row.Level << " " << row.Code.toStdString();
+    }
+    // Two uses of the next stage, 1 unit at 2 % loss and 2 at 5 %: the rate is their weighted mean.
+    EXPECT_NEAR(level.Lines[0].LossRate, (1.02 * 0.02 + 2.1 * 0.05) / (1.02 + 2.1), 1e-12);
+    ASSERT_EQ(level.Largest.size(), path.Largest.size());
+    for (std::size_t i = 0; i < level.Largest.size(); ++i) {
+        EXPECT_EQ(level.Largest[i].Code, path.Largest[i].Code);
+        EXPECT_NEAR(level.Largest[i].Amount, path.Largest[i].Amount, path.Largest[i].Amount * 1e-12);
+    }
+
+    // A note says so on the pages and in the web page.
+    const QString note = PerLevelNote(level, demodb::Language::Eng);
+    EXPECT_TRUE(note.contains("more than 3068 rows")) << note.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(WriteReportHtml(byLevel)).contains("<p class=\"note\">" + note.toHtmlEscaped() + "</p>"));
+    EXPECT_FALSE(QString::fromUtf8(WriteReportHtml(byPath)).contains("once per level"));
+    QString printed;
+    const ReportLayout layout = LayOutReport(byLevel);
+    for (const PageBlock& block : layout.Pages.at(0).Blocks)
+        if (block.What == PageBlock::Kind::LevelNote)
+            printed = block.Texts.join(' ').replace('\n', ' ');
+    EXPECT_EQ(printed.simplified(), note.simplified());
+    EXPECT_EQ(WriteReportCsv(byLevel).count('\n'), 1 + 1 + 20) << "title row, main item, its rows";
+}
+
+TEST(CostReport, UnderTheDefaultLimitOnlyTheBillsWithTooManyPathsAreListedPerLevel)
+{
+    // Sixteen levels of doubling: D00 has 3 x 65535 rows per path, D15 three.
+    const BomData data = test::DoublingBills(16);
+    const CostReport report = BuildWithLimit(data, Range(u"D00", u"D15"), DefaultMaxReportRows);
+    ASSERT_EQ(report.Sections.size(), 16u);
+    for (int k = 0; k < 16; ++k) {
+        const MainItemSection& section = report.Sections[static_cast<std::size_t>(k)];
+        const std::uint64_t paths = 3 * ((1ULL << (16 - k)) - 1);
+        EXPECT_EQ(section.PerLevel(), paths > DefaultMaxReportRows) << k;
+        EXPECT_EQ(section.Lines.size(), section.PerLevel() ? 2u * (16 - k) : paths) << k;
+    }
+    EXPECT_LT(report.RowCount(), 20000);
+}
+
+TEST(CostReport, ADeepBillIsExplodedWithoutRunningOutOfStackAndItsLevelTextsStayShort)
+{
+    const BomData data = test::ChainBills(20000);
+    CostReport report;
+    test::OnSmallStack([&] { report = BuildWithLimit(data, Range(u"L00000", u"L00000"), 1000000); });
+    ASSERT_EQ(report.Sections.size(), 1u);
+    const MainItemSection& section = report.Sections[0];
+    EXPECT_FALSE(section.PerLevel());
+    EXPECT_EQ(section.Cost.Total(), 3 + 2.0 * 20000 + 0.75 * 20000);
+    // Down the chain first, then the bolts of each stage on the way back up.
+    ASSERT_EQ(section.Lines.size(), 40000u);
+    struct Row {
+        std::size_t index;
+        const char* code;
+        int level;
+    };
+    const Row rows[] = {{0, "L00001", 1}, {19998, "L19999", 19999}, {19999, "L20000", 20000}, {20000, "B", 20000}, {39999, "B", 1}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(section.Lines[row.index].Code, row.code) << row.index;
+        EXPECT_EQ(section.Lines[row.index].Level, row.level) << row.index;
+    }
+    EXPECT_EQ(LevelText(3), "..3");
+    EXPECT_EQ(LevelText(20000), QString(19, '.') + "20000");
 }
 
 TEST(CostReport, PdfStartsANewPageForEachMainItemWhenAsked)

@@ -1,6 +1,7 @@
 #include "generator/CostRollUp.h"
 
 #include "BillFixture.h"
+#include "GeneratedBills.h"
 
 #include "demodb/DemoDatabase.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace kvtr::generator {
 namespace {
@@ -59,6 +61,44 @@ TEST(CostRollUp, RefusesABillThatContainsItself)
     }
     // Items outside the cycle still cost what they cost.
     EXPECT_DOUBLE_EQ(rollUp.Of("B").Total(), 8);
+}
+
+TEST(CostRollUp, AChainTwentyThousandLevelsDeepIsCostedWithoutRunningOutOfStack)
+{
+    const BomData data = test::ChainBills(20000);
+    struct Result {
+        UnitCost top, middle;
+        std::uint64_t topRows = 0, middleRows = 0;
+        bool made = false;
+    } result;
+    test::OnSmallStack([&] {
+        CostRollUp rollUp(data, {"20240601", false, true, CostBasis::PurchasePrice});
+        const CostedItem& top = rollUp.Costed("L00000");
+        result = {top.Cost, rollUp.Of("L10000"), top.PathRows, rollUp.Costed("L10000").PathRows, top.Made};
+    });
+    // Every level adds its labour and overhead, a bolt at 2, and at the bottom a blank at 3.
+    EXPECT_EQ(result.top.Material, 3 + 2.0 * 20000);
+    EXPECT_EQ(result.top.Labour, 0.5 * 20000);
+    EXPECT_EQ(result.top.Overhead, 0.25 * 20000);
+    EXPECT_EQ(result.middle.Material, 3 + 2.0 * 10000);
+    EXPECT_TRUE(result.made);
+    // Two rows a level: the next stage and the bolt.
+    EXPECT_EQ(result.topRows, 40000u);
+    EXPECT_EQ(result.middleRows, 20000u);
+}
+
+TEST(CostRollUp, PathRowsStopAtTheLargestNumberWhenPathsDoubleAtEveryLevel)
+{
+    struct Case {
+        int depth;
+        std::uint64_t rows; // of D00: 3 per item on every path, 3 x (2^depth - 1)
+    };
+    const Case cases[] = {{1, 3}, {16, 3 * 65535ULL}, {62, 3 * ((1ULL << 62) - 1)}, {63, UINT64_MAX}, {200, UINT64_MAX}};
+    for (const Case& c : cases) {
+        const BomData data = test::DoublingBills(c.depth);
+        CostRollUp rollUp(data, {"20240601", false, true, CostBasis::PurchasePrice});
+        EXPECT_EQ(rollUp.Costed("D00").PathRows, c.rows) << c.depth << " levels";
+    }
 }
 
 std::string Utf8(const char8_t* text)

@@ -33,5 +33,31 @@ TEST(GeneratorSettings, PartialReportsAreOnlyMadeWhenTheServerSettingsAskForThem
     }
 }
 
+TEST(GeneratorSettings, TheRowLimitOfAMainItemIsAWholeNumberAboveZeroOrTheDefault)
+{
+    struct Case {
+        const char* ini; // nullptr: no settings file
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        {nullptr, DefaultMaxReportRows},
+        {"[Work Queue]\nPartialReports=Y\n", DefaultMaxReportRows},
+        {"[Work Queue]\nMaxReportRows=500\n", 500},
+        {"[work queue]\nmaxreportrows = 250000 \n", 250000},
+        {"[Work Queue]\nMaxReportRows=0\n", DefaultMaxReportRows},
+        {"[Work Queue]\nMaxReportRows=-20\n", DefaultMaxReportRows},
+        {"[Work Queue]\nMaxReportRows=many\n", DefaultMaxReportRows},
+        {"[Work Queue]\nMaxReportRows=1e6\n", DefaultMaxReportRows},
+        {"[Work Queue]\nMaxReportRows=99999999999999999999999\n", DefaultMaxReportRows},
+        {"[Report Output]\nMaxReportRows=500\n", DefaultMaxReportRows},
+    };
+    for (const Case& c : cases) {
+        kvtr::test::TempDir dir;
+        if (c.ini)
+            std::ofstream(dir.File("QuorvelS.ini")) << c.ini;
+        EXPECT_EQ(GeneratorSettings::Read(dir.Path()).MaxReportRows, c.expected) << (c.ini ? c.ini : "no file");
+    }
+}
+
 } // namespace
 } // namespace kvtr::generator

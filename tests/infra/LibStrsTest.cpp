@@ -1,5 +1,6 @@
 #include "infra/LibStrs.h"
 
+#include "infra/Edition.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/DateTime.h"
 #include "support/TempDir.h"
@@ -164,7 +165,7 @@ TEST(Dates, EightDigitTextsAndTheirBounds)
     const Case cases[] = {
         {"20040507", "20040507", true}, {"20040229", "20040229", true}, {"20030229", "zero", false},
         {"20040230", "zero", false},    {"19000229", "zero", false},    {"20000229", "20000229", true},
-        {"17521231", "17521231", false}, {"17530101", "17530101", true}, {"99991231", "99991231", true},
+        {"17530101", "17530101", true}, {"99991231", "99991231", true},
         {"00000101", "zero", false},    {"20041301", "zero", false},    {"20040500", "zero", false},
         {"2004057", "zero", false},     {"200405070", "zero", false},   {"2004-5-7", "zero", false},
         {"+2040507", "zero", false},    {"", "zero", true},             {"18991230", "18991230", true},
@@ -173,6 +174,19 @@ TEST(Dates, EightDigitTextsAndTheirBounds)
         EXPECT_EQ(Digits(DigitsToDate(c.text)), c.date) << c.text;
         EXPECT_EQ(IsValidDigitsDate(c.text), c.valid) << c.text;
     }
+}
+
+TEST(Dates, EightDigitDatesBefore1753AreNotStored)
+{
+    if constexpr (!Edition::HasDigitsDateBounds)
+        GTEST_SKIP() << "the earlier build takes any date of the calendar";
+    struct Case { const char* text; const char* date; };
+    const Case cases[] = {{"17521231", "17521231"}, {"00010101", "00010101"}, {"16000229", "16000229"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Digits(DigitsToDate(c.text)), c.date) << "a date of the calendar: " << c.text;
+        EXPECT_FALSE(IsValidDigitsDate(c.text)) << c.text;
+    }
+    EXPECT_TRUE(IsValidDigitsDate("17530101"));
 }
 
 TEST(Dates, DaysInMonthFollowsTheGregorianRule)

@@ -1,6 +1,7 @@
 #include "infra/TQuorvelIniC.h"
 #include "infra/TQuorvelIniS.h"
 
+#include "infra/Edition.h"
 #include "infra/PasswordCodec.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/classes/TStringList.h"
@@ -105,11 +106,6 @@ TEST_F(Settings, MissingFileGivesEveryClientDefault)
     EXPECT_EQ(client.IniFileName, Client() + "QuorvelC.ini");
     EXPECT_EQ(client.LangType, "ENG");
     EXPECT_EQ(client.Version, "");
-    EXPECT_EQ(client.CreateGifBeforeSendEF, "Y");
-    EXPECT_EQ(client.AutoCheckNewMsg, "1");
-    EXPECT_EQ(client.CheckInterval, "1");
-    EXPECT_EQ(client.PopupMsg, "1");
-    EXPECT_EQ(client.LoginCheck, "0");
     EXPECT_FALSE(client.SupportCallBack);
     ASSERT_EQ(client.ServerList.DimCount(), 2);
     EXPECT_EQ(client.ServerList.HighBound(2), 0);
@@ -281,8 +277,6 @@ TEST_F(Settings, ServerDatabaseSettingsAndDefaults)
         for (int c = 0; c < 8; ++c)
             EXPECT_EQ(db.At(r, c), expected[r][c]) << r << "," << c;
     }
-    EXPECT_EQ(server.SystemControlAddress, "dbhost");
-    EXPECT_EQ(server.OtherSystemControlAddress, "dbhost");
     EXPECT_EQ(server.DBKind, 0);
     EXPECT_EQ(server.Version, "");
 }
@@ -295,9 +289,42 @@ TEST_F(Settings, MainDatabaseTypeGivesTheKind)
         Install("", std::string("[DBE Setting]\nMainDBType=") + c.type + "\nSystemControlAddress=ctl\nOtherSystemControlAddress= \n");
         const TQuorvelIniS server;
         EXPECT_EQ(server.DBKind, c.kind) << c.type;
-        EXPECT_EQ(server.SystemControlAddress, "ctl");
-        EXPECT_EQ(server.OtherSystemControlAddress, "");
     }
+}
+
+TEST_F(Settings, MessageCenterSettingsAreReadOrTakeTheirDefaults)
+{
+    if constexpr (!Edition::HasMessageCenterKeys)
+        GTEST_SKIP() << "the earlier build reads neither section";
+    Register("ClientPath=" + Client() + "\n");
+    const TQuorvelIniC defaults;
+    EXPECT_EQ(defaults.CreateGifBeforeSendEF, "Y");
+    EXPECT_EQ(defaults.AutoCheckNewMsg, "1");
+    EXPECT_EQ(defaults.CheckInterval, "1");
+    EXPECT_EQ(defaults.PopupMsg, "1");
+    EXPECT_EQ(defaults.LoginCheck, "0");
+    Install("[UserDefine]\nCreateGifBeforeSendEF=N\n[TaskMessageCenter Setting]\nAutoCheckNewMsg=0\nCheckInterval=15\n"
+            "PopupMsg=0\nLoginCheck=1\n", "");
+    const TQuorvelIniC set;
+    EXPECT_EQ(set.CreateGifBeforeSendEF, "N");
+    EXPECT_EQ(set.AutoCheckNewMsg, "0");
+    EXPECT_EQ(set.CheckInterval, "15");
+    EXPECT_EQ(set.PopupMsg, "0");
+    EXPECT_EQ(set.LoginCheck, "1");
+}
+
+TEST_F(Settings, SystemControlAddressesFallBackToTheMainServerWhenBlank)
+{
+    if constexpr (!Edition::HasSystemControlKeys)
+        GTEST_SKIP() << "the earlier build reads neither address";
+    Install("", "[DBE Setting]\nMainServerName=dbhost\n");
+    const TQuorvelIniS unset;
+    EXPECT_EQ(unset.SystemControlAddress, "dbhost");
+    EXPECT_EQ(unset.OtherSystemControlAddress, "dbhost");
+    Install("", "[DBE Setting]\nSystemControlAddress=ctl\nOtherSystemControlAddress= \n");
+    const TQuorvelIniS set;
+    EXPECT_EQ(set.SystemControlAddress, "ctl");
+    EXPECT_EQ(set.OtherSystemControlAddress, "") << "blank, and no main server to fall back to";
 }
 
 TEST_F(Settings, AnUndecodablePasswordIsReplacedByTheErrorText)

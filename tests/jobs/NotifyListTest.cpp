@@ -1,5 +1,7 @@
 #include "jobs/NotifyList.h"
 
+#include "infra/Edition.h"
+
 #include <gtest/gtest.h>
 
 using namespace kvtr;
@@ -12,9 +14,18 @@ NotifyRecipient Recipient(int row, const char* id, const char* name, const char*
 {
     return NotifyRecipient{row, id, name, mob, mail, type, msg};
 }
+
+class NotifyListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if constexpr (!Edition::HasCompletionNotice)
+            GTEST_SKIP() << "the earlier build notifies nobody";
+    }
+};
 } // namespace
 
-TEST(NotifyListTest, DefaultListIsTheUserByMessageOnly)
+TEST_F(NotifyListTest, DefaultListIsTheUserByMessageOnly)
 {
     EXPECT_EQ(DefaultNotifyXml("DS"), Decl + "<Root><R1 ID=\"DS\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>");
     // A code with markup in it cannot break the list open.
@@ -25,7 +36,7 @@ TEST(NotifyListTest, DefaultListIsTheUserByMessageOnly)
     EXPECT_EQ(back[0].ID, "a\"/><R9 ID=\"x&<");
 }
 
-TEST(NotifyListTest, EveryChannelCombinationIsWrittenByteForByte)
+TEST_F(NotifyListTest, EveryChannelCombinationIsWrittenByteForByte)
 {
     const char* combos[] = {"NNN", "YNN", "NYN", "NNY", "YYN", "YNY", "NYY", "YYY"};
     for (const char* msg : combos) {
@@ -44,13 +55,13 @@ TEST(NotifyListTest, EveryChannelCombinationIsWrittenByteForByte)
     }
 }
 
-TEST(NotifyListTest, ListWithoutACodeIsN)
+TEST_F(NotifyListTest, ListWithoutACodeIsN)
 {
     EXPECT_EQ(NotifyXml({}), "N");
     EXPECT_EQ(NotifyXml({Recipient(1, "", "name only", "", "", "", "YNN")}), "N");
 }
 
-TEST(NotifyListTest, HardTextsRoundTripUnchanged)
+TEST_F(NotifyListTest, HardTextsRoundTripUnchanged)
 {
     const char* texts[] = {
         "O'Brien \"the <boss>\" & co",
@@ -66,7 +77,7 @@ TEST(NotifyListTest, HardTextsRoundTripUnchanged)
     }
 }
 
-TEST(NotifyListTest, LoadingLooksForR1ToTheNumberOfChildren)
+TEST_F(NotifyListTest, LoadingLooksForR1ToTheNumberOfChildren)
 {
     struct Case { std::string text; int rows; std::vector<std::string> ids; };
     const Case cases[] = {
@@ -90,7 +101,7 @@ TEST(NotifyListTest, LoadingLooksForR1ToTheNumberOfChildren)
     }
 }
 
-TEST(NotifyListTest, MessageChannelsAreReadFromTheFirstThreeCharacters)
+TEST_F(NotifyListTest, MessageChannelsAreReadFromTheFirstThreeCharacters)
 {
     const struct { const char* msg; const char* expect; } cases[] = {
         {"YNY", "YNY"}, {"Y", "YNN"}, {"", "NNN"}, {"yyy", "NNN"}, {"NNYY", "NNY"},

@@ -4,6 +4,7 @@
 
 #include "jobs/PortalUsers.h"
 
+#include "infra/Edition.h"
 #include "support/QtApp.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -168,6 +169,8 @@ class PortalCallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if constexpr (!Edition::HasCompletionNotice)
+            GTEST_SKIP() << "the earlier build notifies nobody and never calls the portal";
         test::EnsureApplication();
         fs::create_directories(Temp);
         // A time limit far above what a refused reply may take: the call must end on the bound.

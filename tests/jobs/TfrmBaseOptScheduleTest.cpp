@@ -2,15 +2,16 @@
 
 #include "controls/TSelectPanel.h"
 #include "controls/TYenMaskEdit.h"
-#include "controls/TVxEdit.h"
 #include "controls/TVxRadioButton.h"
 #include "controls/TVxSpinEdit.h"
 #include "framework/PanelValues.h"
+#include "infra/Edition.h"
 #include "infra/LibStrs.h"
 #include "schedule/ScheduleArrays.h"
 #include "jobs/TfrmBaseOpt.h"
 #include "platform/controls/TCheckBox.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/controls/TEdit.h"
 #include "platform/controls/TGroupBox.h"
 #include "platform/controls/TMaskEdit.h"
 #include "platform/controls/TMemo.h"
@@ -210,10 +211,28 @@ TEST_F(ScheduleTest, OnlyTheChosenCyclesSettingsShowAndAllInOnePlace)
     PressPeriod();
     ASSERT_TRUE(frm->rdoEveryday->Checked());
     EXPECT_TRUE(frm->pnDay->Visible()) << "the page opens on the daily settings";
-    for (TPanel* other : {frm->pnWeek, frm->pnMonth, frm->pnEveryHour})
-        EXPECT_FALSE(other->Visible()) << other->Name();
+    // The earlier build has no hourly cycle.
+    for (TPanel* other : {frm->pnWeek, frm->pnMonth, frm->pnEveryHour}) {
+        if (other) {
+            EXPECT_FALSE(other->Visible()) << other->Name();
+        }
+    }
+    frm->rdoEveryMonth->ButtonClicked();
+    EXPECT_TRUE(frm->pnMonth->Visible());
+    EXPECT_FALSE(frm->pnDay->Visible());
+    EXPECT_EQ(frm->pnMonth->Top(), frm->pnDay->Top()) << "not on its own row";
+    EXPECT_EQ(frm->pnMonth->Left(), frm->pnDay->Left());
+}
+
+TEST_F(ScheduleTest, HourlySettingsShowInTheSamePlace)
+{
+    if constexpr (!Edition::HasHourlySchedule)
+        GTEST_SKIP() << "the earlier build has no hourly cycle";
+    PressPeriod();
+    EXPECT_FALSE(frm->pnEveryHour->Visible());
     frm->rbEveryHour->ButtonClicked();
     EXPECT_TRUE(frm->pnEveryHour->Visible());
+    EXPECT_FALSE(frm->pnDay->Visible());
     EXPECT_EQ(frm->pnEveryHour->Top(), frm->pnDay->Top()) << "not on the monthly row";
     EXPECT_EQ(frm->pnEveryHour->Left(), frm->pnDay->Left());
 }
@@ -319,6 +338,8 @@ TEST_F(ScheduleTest, EachRangeKindSendsItsRangeArray)
 
 TEST_F(ScheduleTest, HourlyCycleRunsFromTheMomentOfPackingAndNeverSendsAGarbageCount)
 {
+    if constexpr (!Edition::HasHourlySchedule)
+        GTEST_SKIP() << "the earlier build has no hourly cycle";
     struct Case { const char* typed; double sent; };
     const Case cases[] = {{"2", 2.0}, {"1.5", 1.5}, {".", 1.0}, {"1.2.3", 1.0}, {"0", 1.0}};
     for (const auto& c : cases) {
@@ -358,18 +379,10 @@ TEST_F(ScheduleTest, CountsAreNormalisedWhenLeftAndAChangedNumberIsNamed)
         {frm->sePeriodMin, "", "0", nullptr},
         {frm->sePeriodHour, "7", "7", nullptr},
         {frm->sePeriodHour, "0", "0", nullptr},
-        {frm->edEveryHour, ".", "1", "每隔 N 小时处理一次数据 cannot be .; it was changed to 1"},
-        {frm->edEveryHour, "1.2.3", "1", "每隔 N 小时处理一次数据 cannot be 1.2.3; it was changed to 1"},
-        {frm->edEveryHour, "0", "1", "每隔 N 小时处理一次数据 cannot be 0; it was changed to 1"},
-        {frm->edEveryHour, "", "1", nullptr},
-        {frm->edEveryHour, "1.5", "1.5", nullptr},
     };
-    frm->rbEveryHour->ButtonClicked();
     for (const auto& c : cases) {
         if (c.field == frm->meMonth_D)
             frm->rdoEveryMonth->ButtonClicked();
-        if (c.field == frm->edEveryHour)
-            frm->rbEveryHour->ButtonClicked();
         if (c.field == frm->meDay)
             frm->rdoEveryday->ButtonClicked();
         if (c.field == frm->meWeek)
@@ -379,6 +392,30 @@ TEST_F(ScheduleTest, CountsAreNormalisedWhenLeftAndAChangedNumberIsNamed)
         EXPECT_EQ(c.field->Text(), c.expect) << c.field->Name() << " left with '" << c.typed << "'";
         EXPECT_EQ(Shown(), c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{})
             << c.field->Name() << " left with '" << c.typed << "'";
+    }
+}
+
+TEST_F(ScheduleTest, HourCountIsNormalisedWhenLeftAndAChangedNumberIsNamed)
+{
+    if constexpr (!Edition::HasHourlySchedule)
+        GTEST_SKIP() << "the earlier build has no hourly cycle";
+    Host->Messages["I000041"] = "%s cannot be %s; it was changed to %s";
+    PressPeriod();
+    frm->rbEveryHour->ButtonClicked();
+    struct Case { const char* typed; const char* expect; const char* told; };
+    const Case cases[] = {
+        {".", "1", "每隔 N 小时处理一次数据 cannot be .; it was changed to 1"},
+        {"1.2.3", "1", "每隔 N 小时处理一次数据 cannot be 1.2.3; it was changed to 1"},
+        {"0", "1", "每隔 N 小时处理一次数据 cannot be 0; it was changed to 1"},
+        {"", "1", nullptr},
+        {"1.5", "1.5", nullptr},
+    };
+    for (const auto& c : cases) {
+        Dialogs->Clear();
+        Enter(frm->edEveryHour, c.typed, frm->sePeriodMin);
+        EXPECT_EQ(frm->edEveryHour->Text(), c.expect) << "left with '" << c.typed << "'";
+        EXPECT_EQ(Shown(), c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{})
+            << "left with '" << c.typed << "'";
     }
 }
 
@@ -507,6 +544,8 @@ TEST_F(ScheduleTest, RuleThatMovesTheFirstRunsDateOutOfTheCalendarStopsTheJob)
 
 TEST_F(ScheduleTest, HourCountTakesOnlyDigitsAndOnePointAfterADigit)
 {
+    if constexpr (!Edition::HasHourlySchedule)
+        GTEST_SKIP() << "the earlier build has no hourly cycle";
     PressPeriod();
     frm->rbEveryHour->ButtonClicked();
     frm->edEveryHour->SetFocus();
@@ -680,8 +719,13 @@ TEST_F(ScheduleTest, PageChangeShowsTheFirstRunAsTheSetTime)
     EXPECT_EQ(frm->edDate->Text(), "2052/06/15");
     EXPECT_EQ(frm->edHour->Text(), "8");
     EXPECT_EQ(frm->edMin->Text(), "5");
+}
 
-    frm->pgOption->TabClicked(2);
+TEST_F(ScheduleTest, PageChangeShowsNowAsTheSetTimeOfAnHourlyJob)
+{
+    if constexpr (!Edition::HasHourlySchedule)
+        GTEST_SKIP() << "the earlier build has no hourly cycle";
+    Periodic("2052/05/20");
     frm->rbEveryHour->ButtonClicked();
     const TDateTime now = Now();
     frm->pgOption->TabClicked(1);
@@ -697,10 +741,13 @@ TEST_F(ScheduleTest, AnyTextInTheScheduleFieldsIsReadOrRefusedNeverSentAsGarbage
     frm->rbCycleRang_2->ButtonClicked();
     frm->cbocondition->SelectByUser(0);
     frm->edChangeDate->Toggle();
-    TWinControl* const fields[] = {frm->meDay, frm->meWeek, frm->meMonth_M1, frm->meMonth_D, frm->meMonth_M2,
-                                   frm->meCycleRang_2, frm->sePeriodHour, frm->sePeriodMin, frm->edEveryHour,
-                                   frm->seDay1, frm->seDay2};
-    TVxRadioButton* const cycles[] = {frm->rdoEveryday, frm->rdoEveryWeek, frm->rdoEveryMonth, frm->rbEveryHour};
+    // Every field and cycle the build has (the earlier build has no hourly cycle).
+    std::vector<TWinControl*> fields = {frm->meDay, frm->meWeek, frm->meMonth_M1, frm->meMonth_D, frm->meMonth_M2,
+                                        frm->meCycleRang_2, frm->sePeriodHour, frm->sePeriodMin, frm->edEveryHour,
+                                        frm->seDay1, frm->seDay2};
+    std::vector<TVxRadioButton*> cycles = {frm->rdoEveryday, frm->rdoEveryWeek, frm->rdoEveryMonth, frm->rbEveryHour};
+    std::erase(fields, nullptr);
+    std::erase(cycles, nullptr);
     for (TVxRadioButton* cycle : cycles) {
         cycle->ButtonClicked();
         for (TWinControl* field : fields) {

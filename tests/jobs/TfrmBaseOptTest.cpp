@@ -1,6 +1,7 @@
 #include "jobs/JobsTestSupport.h"
 
 #include "controls/TBitCheckBox.h"
+#include "infra/Edition.h"
 #include "infra/LibStrs.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/SysUtils.h"
@@ -108,7 +109,6 @@ TEST_F(OptFormTest, InitialisationReadsTheServerAndStartsWithTheWorkQueue)
     EXPECT_FALSE(frm->tsPeriodOption->TabVisible());
     EXPECT_TRUE(frm->ExitAfterSubmit);
     EXPECT_TRUE(frm->FirstPeriodic);
-    EXPECT_FALSE(frm->btnNotify->Enabled());
 }
 
 TEST_F(OptFormTest, SubmissionShowsTheJobIdentifierAndClosesTheForm)
@@ -187,7 +187,8 @@ TEST_F(OptFormTest, ServerFailureShowsE000013AndKeepsEveryInput)
         Server->Raise = c.raise;
         Server->Description = c.description;
         frm->ed01->SetText("A-1");
-        frm->chkNotify->Click();
+        if constexpr (Edition::HasCompletionNotice)
+            frm->chkNotify->Click();
         frm->btnOk->Click();
         ASSERT_EQ(Dialogs->Records().size(), 1u) << c.reply;
         EXPECT_EQ(Dialogs->Last().Type, mtError);
@@ -197,8 +198,10 @@ TEST_F(OptFormTest, ServerFailureShowsE000013AndKeepsEveryInput)
         ASSERT_TRUE(Guard) << "the form stays open";
         EXPECT_EQ(frm->ed01->Text(), "A-1");
         EXPECT_TRUE(frm->rdoQueue->Checked());
-        EXPECT_TRUE(frm->chkNotify->Checked());
-        frm->chkNotify->Click();
+        if constexpr (Edition::HasCompletionNotice) {
+            EXPECT_TRUE(frm->chkNotify->Checked());
+            frm->chkNotify->Click();
+        }
     }
 }
 
@@ -233,6 +236,9 @@ TEST_F(OptFormTest, HostRequestSubmitsWithoutADialog)
 
 TEST_F(OptFormTest, NotificationSendsTheDefaultListOnlyWhileChecked)
 {
+    if constexpr (!Edition::HasCompletionNotice)
+        GTEST_SKIP() << "the earlier build notifies nobody";
+    EXPECT_FALSE(frm->btnNotify->Enabled()) << "until the notice is asked for";
     frm->chkNotify->Click();
     EXPECT_TRUE(frm->btnNotify->Enabled());
     const AnsiString list = "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"U1\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>";
@@ -280,6 +286,8 @@ protected:
 
 TEST_F(OptFormUserTest, UserCodeIsEscapedInTheDefaultList)
 {
+    if constexpr (!Edition::HasCompletionNotice)
+        GTEST_SKIP() << "the earlier build notifies nobody";
     Host->Messages["I000004"] = "Job %s";
     ASSERT_TRUE(Open(HostParams("a\"/><R2 ID=\"&b")));
     frm->chkNotify->Click();

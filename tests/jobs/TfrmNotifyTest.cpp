@@ -8,6 +8,7 @@
 #include "platform/controls/TStringAlignGrid.h"
 #include "platform/forms/Keys.h"
 
+#include "infra/Edition.h"
 #include "infra/LibStrs.h"
 #include "jobs/PortalUsers.h"
 #include "jobs/TfrmPortalUser.h"
@@ -46,6 +47,8 @@ protected:
     const char* Program() const override { return "KVTTEST"; }
     void SetUp() override
     {
+        if constexpr (!Edition::HasCompletionNotice)
+            GTEST_SKIP() << "the earlier build notifies nobody";
         JobFormTest::SetUp();
         Host->Messages["I000004"] = "Job %s";
         ASSERT_TRUE(Open());

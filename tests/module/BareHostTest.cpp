@@ -2,6 +2,7 @@
 // use the toolkit itself): the module makes one when windows can be shown, and otherwise fails
 // Execute with a message. Either way the host's process goes on.
 
+#include "infra/Edition.h"
 #include "platform/forms/DialogDriver.h"
 #include "platform/forms/Messages.h"
 #include "platform/forms/ScriptedDialogDriver.h"
@@ -108,7 +109,9 @@ TEST_F(BareHostTest, WhenNoWindowCanBeShownExecuteFailsWithAMessage)
     EXPECT_TRUE(Controller->FormFreed());
     EXPECT_TRUE(Events.empty());
     const std::string logs = AlertLogs(Installation.File("client/Log"));
-    EXPECT_NE(logs.find("cannot be shown: there is no display"), std::string::npos) << logs;
+    EXPECT_NE(logs.find(std::string("Kvtr58C ") + Edition::FileVersion + ": the option form cannot be shown: there is no display"),
+              std::string::npos)
+        << "the line names the build: " << logs;
     EXPECT_NE(logs.find("cannot be shown: the host's application object cannot show windows"), std::string::npos) << logs;
 }
 

@@ -1,6 +1,10 @@
 // The built module shows its host exactly one symbol: the export GetController. Anything else in
 // its dynamic symbol table (the type information of library templates, say) could bind to, or be
-// bound by, another library of the host's process.
+// bound by, another library of the host's process. Its version resource names its build.
+
+#include "infra/Edition.h"
+
+#include <kvtr/VersionResource.h>
 
 #include <gtest/gtest.h>
 
@@ -42,4 +46,15 @@ TEST(ModuleExports, GetControllerIsTheOnlyDefinedDynamicSymbol)
             names.push_back(last == std::string::npos ? line : line.substr(last + 1));
     }
     EXPECT_EQ(names, std::vector<std::string>{"GetController"}) << output;
+}
+
+TEST(ModuleExports, VersionResourceNamesTheBuild)
+{
+    const std::string resource = kvtr::ReadVersionResource(BuiltModule());
+    ASSERT_FALSE(resource.empty()) << BuiltModule() << " has no section " << KVTR_VERSION_SECTION;
+    EXPECT_EQ(kvtr::VersionValue(resource, "FileVersion"), kvtr::Edition::FileVersion) << resource;
+    EXPECT_EQ(kvtr::VersionValue(resource, "ProductVersion"), kvtr::Edition::FileVersion) << resource;
+    EXPECT_EQ(kvtr::VersionValue(resource, "OriginalFilename"), "Kvtr58C.so") << resource;
+    EXPECT_EQ(kvtr::VersionValue(resource, "Version"), "") << "a name is matched whole";
+    EXPECT_EQ(kvtr::ReadVersionResource("/nonexistent/Kvtr58C.so"), "");
 }

@@ -9,6 +9,7 @@
 #include "demodb/JobQueue.h"
 #include "demodb/JobRuns.h"
 #include "demodb/SchemeTable.h"
+#include "infra/Edition.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/TIniFile.h"
 #include "support/JobRequests.h"
@@ -665,6 +666,8 @@ TEST_F(HostQueueCommandsTest, InboxListsTheUsersMessagesNewestFirst)
 
 TEST_F(HostTest, RecipientsPickedFromTheSystemAndThePortalAreStoredWithTheJob)
 {
+    if constexpr (!Edition::HasCompletionNotice)
+        GTEST_SKIP() << "the earlier build of the module notifies nobody";
     // The installation is made by a first run; then the demo company is switched to the portal
     // on a free port of this machine, where the host starts the stand-in.
     ASSERT_EQ(RunHost({"--home", Home.Path(), "--jobs"}).Exit, ExitOk);

@@ -10,6 +10,7 @@
 
 #include "demodb/Installation.h"
 #include "demodb/JobQueue.h"
+#include "infra/Edition.h"
 
 #include "support/QtApp.h"
 #include "support/ProgramRun.h"
@@ -233,6 +234,8 @@ ProgramRun RunProgram(const std::string& program, const QStringList& args, const
 
 TEST(HostWebReport, TheFormsWebReportOpensTheInstallationsReportWithTheJobsToken)
 {
+    if constexpr (!Edition::HasWebReport)
+        GTEST_SKIP() << "the earlier build of the module has no web report";
     test::EnsureApplication();
     test::TempDir folder;
     const demodb::Installation home(folder.File("home"));

@@ -7,6 +7,7 @@
 #include "controls/TF2Button.h"
 #include "controls/TVxRadioButton.h"
 #include "framework/TfrmGeneCondition.h"
+#include "infra/Edition.h"
 #include "jobs/JobsTestSupport.h"
 #include "jobs/TfrmNotify.h"
 #include "reports/TfrmRunningWinC.h"
@@ -46,6 +47,22 @@ using namespace kvtr::test;
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether this build has the component of that name: the language files are the same for every
+// build and also name the components of the features a build leaves out.
+bool BuiltHere(const std::string& name)
+{
+    const std::pair<const char*, bool> features[] = {
+        {"chkNotify", Edition::HasCompletionNotice}, {"btnNotify", Edition::HasCompletionNotice},
+        {"rbEveryHour", Edition::HasHourlySchedule}, {"pnEveryHour", Edition::HasHourlySchedule},
+        {"lblHourEvery", Edition::HasHourlySchedule}, {"lblHoursOnce", Edition::HasHourlySchedule},
+        {"edEveryHour", Edition::HasHourlySchedule}, {"btnWebDesign", Edition::HasWebReport},
+    };
+    for (const auto& [component, built] : features)
+        if (name == component)
+            return built;
+    return true;
+}
 
 struct Setting {
     int machine;
@@ -143,7 +160,7 @@ protected:
                         expected[component] = node.attribute("Caption").value();
                         named = true;
                     }
-                EXPECT_TRUE(named) << section << " names no component " << node.name();
+                EXPECT_TRUE(named || !BuiltHere(node.name())) << section << " names no component " << node.name();
             }
         }
         for (const auto& [component, caption] : expected)
@@ -310,26 +327,28 @@ TEST_F(LanguageScreenshot, EachLanguageShowsItsOwnTextsOnSimplifiedAndTraditiona
         frm->btnInsert->Click();
         EXPECT_TRUE(asked) << "the scheme dialog did not open";
 
-        // So does the recipients dialog, its column titles included.
-        asked = false;
-        Dialogs->Act([&](TForm& form) {
-            asked = true;
-            ExpectFileTextsShown(&form, {"TfrmNotify"});
-            ExpectOneLanguage(&form, setting.language);
-            ExpectTextsFit(&form);
-            ExpectNoOverlaps(&form);
-            auto& dialog = dynamic_cast<TfrmNotify&>(form);
-            pugi::xml_document document;
-            ASSERT_TRUE(document.load_file((m_folder / "TfrmNotify.Lng").c_str()));
-            for (int col = 0; col < dialog.grReceive->ColCount(); ++col)
-                EXPECT_EQ(WideToUtf8(ScreenText(dialog.grReceive, dialog.grReceive->Cells(col, 0))),
-                          document.child("TfrmNotify").child(("Cells" + std::to_string(col) + "0").c_str()).attribute("Msg").value())
-                    << col;
-            dialog.BitBtn2->Click();
-        });
-        frm->chkNotify->Click();
-        frm->btnNotify->Click();
-        EXPECT_TRUE(asked) << "the recipients dialog did not open";
+        // So does the recipients dialog, its column titles included, where the build has one.
+        if constexpr (Edition::HasCompletionNotice) {
+            asked = false;
+            Dialogs->Act([&](TForm& form) {
+                asked = true;
+                ExpectFileTextsShown(&form, {"TfrmNotify"});
+                ExpectOneLanguage(&form, setting.language);
+                ExpectTextsFit(&form);
+                ExpectNoOverlaps(&form);
+                auto& dialog = dynamic_cast<TfrmNotify&>(form);
+                pugi::xml_document document;
+                ASSERT_TRUE(document.load_file((m_folder / "TfrmNotify.Lng").c_str()));
+                for (int col = 0; col < dialog.grReceive->ColCount(); ++col)
+                    EXPECT_EQ(WideToUtf8(ScreenText(dialog.grReceive, dialog.grReceive->Cells(col, 0))),
+                              document.child("TfrmNotify").child(("Cells" + std::to_string(col) + "0").c_str()).attribute("Msg").value())
+                        << col;
+                dialog.BitBtn2->Click();
+            });
+            frm->chkNotify->Click();
+            frm->btnNotify->Click();
+            EXPECT_TRUE(asked) << "the recipients dialog did not open";
+        }
 
         // And the window that says a report is being opened.
         auto* running = CreateComponent<TfrmRunningWinC>(frm);

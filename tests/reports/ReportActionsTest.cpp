@@ -1,5 +1,6 @@
 #include "jobs/JobsTestSupport.h"
 
+#include "infra/Edition.h"
 #include "platform/forms/TApplication.h"
 #include "platform/runtime/DateTime.h"
 #include "reports/TfrmKvtr58.h"
@@ -323,6 +324,8 @@ TEST_F(ReportActionsTest, DesignFailuresEachShowTheirMessage)
 
 TEST_F(ReportActionsTest, WebReportOpensTheEncodedAddressOfTheJob)
 {
+    if constexpr (!Edition::HasWebReport)
+        GTEST_SKIP() << "the earlier build has no web report";
     FakeWebSite site;
     SetWebSite(site.Site() + "/");
     // A user code with a blank, an ampersand and a Chinese character: each must stay one value.
@@ -353,6 +356,8 @@ TEST_F(ReportActionsTest, WebReportOpensTheEncodedAddressOfTheJob)
 
 TEST_F(ReportActionsTest, WebReportFailuresShowTheirMessagesAndOpenNothing)
 {
+    if constexpr (!Edition::HasWebReport)
+        GTEST_SKIP() << "the earlier build has no web report";
     struct Case {
         const char* what;
         std::string site; // empty: no site configured
@@ -412,6 +417,8 @@ TEST_F(ReportActionsTest, HostModesThreeAndFourRunTheirActionAndCloseTheForm)
 
 TEST_F(ReportActionsTest, TheWebReportButtonShowsUnlessTheSystemSwitchesItOff)
 {
+    if constexpr (!Edition::HasWebReport)
+        GTEST_SKIP() << "the earlier build has no web report";
     for (const char* value : {"Y", "N"}) {
         Host->Counter->SysInfo = {{"VXR002", "Demo Co"}, {"Sys001", "1"}, {"Sys002", "/"}, {"SYS181", value}};
         ASSERT_TRUE(Open());
@@ -424,6 +431,8 @@ TEST_F(ReportActionsTest, TheWebReportButtonShowsUnlessTheSystemSwitchesItOff)
 
 TEST(WebReportAddress, ValuesArePercentEncodedAndTheCultureFollowsTheInterface)
 {
+    if constexpr (!Edition::HasWebReport)
+        GTEST_SKIP() << "the earlier build has no web report";
     const std::pair<const char*, const char*> encoded[] = {
         {"", ""}, {"AZaz09-._~", "AZaz09-._~"}, {"a b&c=d", "a%20b%26c%3Dd"}, {"#?/%+'", "%23%3F%2F%25%2B%27"},
         {"张", "%E5%BC%A0"},
@@ -433,6 +442,10 @@ TEST(WebReportAddress, ValuesArePercentEncodedAndTheCultureFollowsTheInterface)
     const std::pair<const char*, const char*> cultures[] = {{"437", "en"}, {"936", "zh-CHS"}, {"950", "zh-CHT"}, {"1252", "zh-CHT"}};
     for (const auto& [page, culture] : cultures)
         EXPECT_EQ(WebCulture(page), culture) << page;
+}
+
+TEST(JobKey, IsTheFirstEightCharactersOfTheJobFollowedBy0001)
+{
     const std::pair<const char*, const char*> keys[] = {{"", "0001"}, {"J7", "J70001"}, {"2026121300000123", "202612130001"}};
     for (const auto& [id, key] : keys)
         EXPECT_EQ(TfrmBaseRpt::JobKeyOf(id), key) << id;

@@ -9,6 +9,7 @@
 #include "controls/TYenListView.h"
 #include "controls/TYenMaskEdit.h"
 #include "framework/TfrmGeneCondition.h"
+#include "infra/Edition.h"
 #include "infra/LibStrs.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/forms/Keys.h"
@@ -193,6 +194,8 @@ TEST_F(Kvtr58Test, InitialisationSetsLimitsSchemePropertiesAndButtons)
 
 TEST_F(Kvtr58Test, ProgramMasterSwitchDisablesTheDirectQuery)
 {
+    if constexpr (!Edition::HasQuerySwitch)
+        GTEST_SKIP() << "the earlier build has no program-master switch for the direct query";
     Host->Validator->Answers["ADMMB;11;KVTR58"] = VarArrayOf({Variant(""), Variant(""), Variant(""), Variant("Y")});
     ASSERT_TRUE(Open());
     EXPECT_FALSE(frm->btnQuery->Enabled());
@@ -528,16 +531,23 @@ TEST_F(Kvtr58Test, ScheduleOnWaitsTheDirectActionsAndSendsTheReportKindInLowerCa
         };
         press();
         ASSERT_TRUE(frm->btnPeriod->Down());
-        for (TBitBtn* action : {frm->btnQuery, frm->btnDesign, frm->btnWebDesign})
-            EXPECT_FALSE(action->Enabled()) << action->Name() << " with the schedule on";
+        // The earlier build has no web report.
+        for (TBitBtn* action : {frm->btnQuery, frm->btnDesign, frm->btnWebDesign}) {
+            if (action) {
+                EXPECT_FALSE(action->Enabled()) << action->Name() << " with the schedule on";
+            }
+        }
         ASSERT_TRUE(frm->BuildRequest()) << testing::PrintToString(Shown());
         EXPECT_EQ(frm->Request[0][9], Variant("r"));
         EXPECT_EQ(frm->Request[4], VarArrayOf({Variant(1), Variant("1\x03me02\x03N\x03" "0\x03" "0\x03" "0\x03" "0\x03"
                                                                     "D\x03" "2")}));
         press();
-        EXPECT_EQ(frm->btnQuery->Enabled(), c.queryAfter) << "ADMMB " << c.admmb;
+        // The earlier build has no program-master switch: the local server alone decides.
+        EXPECT_EQ(frm->btnQuery->Enabled(), c.queryAfter || !Edition::HasQuerySwitch) << "ADMMB " << c.admmb;
         EXPECT_TRUE(frm->btnDesign->Enabled());
-        EXPECT_TRUE(frm->btnWebDesign->Enabled());
+        if (frm->btnWebDesign) {
+            EXPECT_TRUE(frm->btnWebDesign->Enabled());
+        }
         Guard->Free();
     }
 }

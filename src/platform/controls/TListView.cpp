@@ -5,6 +5,8 @@
 #include "platform/runtime/SysUtils.h"
 #include "platform/graphics/TImageList.h"
 
+#include <kvtr/Exception.h>
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -786,11 +788,39 @@ bool TListView::CustomSort(const TLVCompare& compare, std::intptr_t data)
 void TListView::SortNow(const TLVCompare& compare, std::intptr_t data)
 {
     auto& list = m_items->m_items;
-    if (compare)
+    if (compare) {
         std::stable_sort(list.begin(), list.end(), [&](TListItem* a, TListItem* b) { return compare(a, b, data) < 0; });
-    else
-        std::stable_sort(list.begin(), list.end(), [&](TListItem* a, TListItem* b) { return CompareItems(a, b, data) < 0; });
+    } else {
+        // The kept order is checked after every update: a list in order already (the usual case
+        // after a bulk fill) costs one pass, as a stable sort would leave it as it is.
+        auto before = [&](TListItem* a, TListItem* b) { return CompareItems(a, b, data) < 0; };
+        if (!std::is_sorted(list.begin(), list.end(), before))
+            std::stable_sort(list.begin(), list.end(), before);
+    }
     m_items->Renumber(0);
+}
+
+void TListView::PlaceItems(const std::vector<TListItem*>& order)
+{
+    auto& list = m_items->m_items;
+    if (order.size() != list.size())
+        throw EListError("The new order does not hold every item once");
+    if (std::equal(order.begin(), order.end(), list.begin()))
+        return;
+    const bool updating = m_items->Updating();
+    if (m_model && !updating)
+        m_model->BeginReset();
+    list = order;
+    m_items->Renumber(0);
+    if (updating) {
+        m_items->m_changedInUpdate = true;
+        return;
+    }
+    if (m_model) {
+        m_model->EndReset();
+        PushColumns();
+        PushSelection();
+    }
 }
 
 // ---- editing in place ----

@@ -141,6 +141,9 @@ protected:
     virtual void Delete(TListItem* item);
     /// Compares for the kept order and AlphaSort: OnCompare, else the captions byte-wise.
     virtual int CompareItems(TListItem* a, TListItem* b, std::intptr_t data);
+    /// Puts the items in the order given (each item of the list once), for a subclass that
+    /// knows the order without comparing; the view takes it as after CustomSort.
+    void PlaceItems(const std::vector<TListItem*>& order);
 
 private:
     friend class TListItem;

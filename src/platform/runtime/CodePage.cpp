@@ -323,6 +323,76 @@ WideString MultiByteToWide(int codePage, const AnsiString& bytes)
     return cd == NoConverter ? result : Decode(cd, codePage, bytes);
 }
 
+namespace {
+
+// Decodes the texts that are not ASCII in one converter run, each followed by a NUL byte: a
+// stateless code page turns the NUL into U+0000 whatever comes before it (a lead byte cut off
+// at a text's end becomes one '?' either way), so the run splits back into the texts at the
+// U+0000s; ends receives where each text's units end in the run. False when that cannot be
+// relied on (a text holding a NUL byte of its own).
+bool DecodeRun(int codePage, const std::vector<std::string_view>& texts, const std::vector<bool>& ascii, WideString& run, std::vector<std::size_t>& ends)
+{
+    AnsiString joined;
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!ascii[i])
+            size += texts[i].size() + 1;
+    joined.reserve(size);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (ascii[i])
+            continue;
+        if (texts[i].find('\0') != std::string_view::npos)
+            return false;
+        joined.append(texts[i]);
+        joined.push_back('\0');
+        ++count;
+    }
+    const iconv_t cd = Converter(codePage, CP_UTF32);
+    if (cd == NoConverter)
+        return false;
+    run = Decode(cd, codePage, joined);
+    ends.clear();
+    ends.reserve(count);
+    for (std::size_t at = run.find(u'\0'); at != WideString::npos; at = run.find(u'\0', at + 1))
+        ends.push_back(at);
+    return ends.size() == count && (count == 0 || ends.back() + 1 == run.size());
+}
+
+} // namespace
+
+WideString MultiByteToWideJoined(int codePage, const std::vector<std::string_view>& texts, std::vector<std::size_t>& starts)
+{
+    std::vector<bool> ascii(texts.size());
+    std::size_t size = 0;
+    bool anyConverted = false;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ascii[i] = IsAscii(texts[i].data(), texts[i].size());
+        anyConverted = anyConverted || !ascii[i];
+        size += texts[i].size(); // every byte yields at most one UTF-16 unit
+    }
+    WideString run;
+    std::vector<std::size_t> ends;
+    const bool together = anyConverted && codePage != CP_UTF8 && IsValidCodePage(codePage) && DecodeRun(codePage, texts, ascii, run, ends);
+    WideString out;
+    out.reserve(size);
+    starts.assign(1, 0);
+    std::size_t piece = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (ascii[i]) {
+            out.append(texts[i].begin(), texts[i].end());
+        } else if (together) {
+            out.append(run, from, ends[piece] - from);
+            from = ends[piece++] + 1;
+        } else {
+            out += MultiByteToWide(codePage, AnsiString(texts[i]));
+        }
+        starts.push_back(out.size());
+    }
+    return out;
+}
+
 AnsiString WideToMultiByte(int codePage, const WideString& text)
 {
     AnsiString result;

@@ -3,6 +3,9 @@
 
 #include <kvtr/Variant.h>
 
+#include <string_view>
+#include <vector>
+
 namespace kvtr {
 
 /// Code pages the system uses.
@@ -29,6 +32,11 @@ bool IsAnsiLeadByte(unsigned char byte);
 /// Bytes of codePage to UTF-16. Bytes with no character become '?'; never raises.
 /// An unsupported code page decodes ASCII only.
 WideString MultiByteToWide(int codePage, const AnsiString& bytes);
+/// Decodes many texts as MultiByteToWide decodes each one, one after another into one string:
+/// text i becomes the units from starts[i] to starts[i + 1] (starts receives texts.size() + 1
+/// entries). The texts that need the converter go through it together, which for many short
+/// texts costs a fraction of one conversion per text.
+WideString MultiByteToWideJoined(int codePage, const std::vector<std::string_view>& texts, std::vector<std::size_t>& starts);
 /// UTF-16 to bytes of codePage. Characters with no code become '?'; never raises.
 /// An unsupported code page encodes ASCII only.
 AnsiString WideToMultiByte(int codePage, const WideString& text);

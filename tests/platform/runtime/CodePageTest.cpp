@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -115,6 +116,35 @@ TEST(CodePage, InvalidBytesBecomeQuestionMarksAndTheRestIsKept)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Hex(MultiByteToWide(c.codePage, c.bytes)), Hex(c.expect)) << c.codePage << " " << Hex(c.bytes);
+}
+
+// Many texts decoded in one go must give each text exactly what decoding it alone gives, also
+// where a text ends inside a character or holds bytes without a character.
+TEST(CodePage, ManyTextsDecodedTogetherEqualEachDecodedAlone)
+{
+    std::mt19937 random(11);
+    std::vector<std::string> texts = {"", "ITEM-1", "中文", "a\x81", "\x81", "\xFF" "a", "\xA4\xA4\xA4", "\x81" "1中",
+                                      "a\x81" "b", "\xC3(\xE4\xB8", "x", "品名 12", ""};
+    for (int i = 0; i < 300; ++i) {
+        std::string bytes(random() % 9, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random() % 3 == 0 ? 'a' + random() % 26 : 0x80 + random() % 0x80);
+        texts.push_back(bytes);
+    }
+    for (const bool withNul : {false, true}) {
+        if (withNul)
+            texts.push_back(std::string("a\0\xD6\xD0", 4)); // a NUL byte of the text's own
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        for (const int codePage : {CP_GB, CP_BIG5, CP_LATIN1, CP_UTF8, 12345}) {
+            std::vector<std::size_t> starts;
+            const std::u16string joined = MultiByteToWideJoined(codePage, views, starts);
+            ASSERT_EQ(starts.size(), texts.size() + 1);
+            EXPECT_EQ(starts.back(), joined.size());
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                EXPECT_EQ(Hex(joined.substr(starts[i], starts[i + 1] - starts[i])), Hex(MultiByteToWide(codePage, texts[i])))
+                    << codePage << " text " << i << ": " << Hex(texts[i]);
+        }
+    }
 }
 
 TEST(CodePage, LongTextWithManyFailuresConvertsCompletely)
