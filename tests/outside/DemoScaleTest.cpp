@@ -3,6 +3,8 @@
 
 #include "demodb/DemoDatabase.h"
 #include "demodb/DemoScale.h"
+#include "generator/BomData.h"
+#include "generator/CostRollUp.h"
 
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -237,6 +239,31 @@ TEST_F(GrownBills, EveryItemCanBeCostedOnAnyDayAndBasis)
                         " WHERE d.MD001 = p.MI001 AND d.MD006 <= '20250101' AND (d.MD007 = '' OR d.MD007 >= '20250101') AND c.MI009 = 'Y')"),
               0);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM BOMMI WHERE " + generated + " AND MI005 <> 'P' AND MI012 + MI013 <= 0"), 0);
+}
+
+TEST_F(GrownBills, TheReportGeneratorCostsEveryGeneratedMainItem)
+{
+    // The generator's own model, on days before, between and after the lines' changes, with both
+    // bases and with and without the loss rates: no main item fails to be costed.
+    const DemoDatabase db = Open();
+    const generator::BomData data = generator::BomData::Load(db);
+    for (const char* day : {"20230601", "20250101", "20300101"})
+        for (const generator::CostBasis basis : {generator::CostBasis::PurchasePrice, generator::CostBasis::StandardCost})
+            for (const bool loss : {false, true}) {
+                generator::CostOptions options;
+                options.Date = day;
+                options.ApplyLoss = loss;
+                options.Basis = basis;
+                generator::CostRollUp rollUp(data, options);
+                for (int n = 1; n <= MainItems; ++n) {
+                    const std::string code = ScaleMainCode(n);
+                    try {
+                        EXPECT_GT(rollUp.Of(code).Total(), 0) << code << " on " << day;
+                    } catch (const std::exception& e) {
+                        ADD_FAILURE() << code << " on " << day << ": " << e.what();
+                    }
+                }
+            }
 }
 
 TEST_F(GrownBills, LinesCarryLossRatesAndPastAndFutureChanges)
