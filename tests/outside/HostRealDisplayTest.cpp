@@ -767,8 +767,9 @@ TEST_F(HostRealDisplayTest, ATraditionalInterfaceShowsTraditionalTitlesAndMessag
     Home = std::make_unique<test::TempDir>();
     Host = std::make_unique<ScreenHost>(*Display, *Home, "950");
     ASSERT_EQ(Host->OpenForm(), "");
-    // The form's own title bar.
-    EXPECT_FALSE(X().Windows("^" + U8(u8"產品結構成本表")).empty()) << "the form's title is not Traditional";
+    // The form's own title bar (the window system learns a title a moment after the window shows).
+    EXPECT_TRUE(ScreenHost::WaitFor([&] { return !X().Windows("^" + U8(u8"產品結構成本表")).empty(); }))
+        << "the form's title is not Traditional";
     EXPECT_TRUE(X().Windows("^" + U8(u8"产品结构成本表")).empty());
 
     // A message box: its title and its text in Traditional, sized to its text.
@@ -777,8 +778,8 @@ TEST_F(HostRealDisplayTest, ATraditionalInterfaceShowsTraditionalTitlesAndMessag
     X().Type("20241399");
     X().Key(QStringLiteral("Tab"));
     ASSERT_GE(Host->WaitLine("shown TMessageForm", mark), 0);
-    const std::vector<std::string> boxes = X().Windows("^" + U8(u8"產品結構成本表"));
-    EXPECT_EQ(boxes.size(), 2u) << "the box's title is the form's, in Traditional";
+    EXPECT_TRUE(ScreenHost::WaitFor([&] { return X().Windows("^" + U8(u8"產品結構成本表")).size() == 2; }))
+        << "the box's title is the form's, in Traditional";
     const Layout layout = Host->Settle();
     test::TempDir shots;
     const QRect box = layout.Forms.at("TMessageForm");
