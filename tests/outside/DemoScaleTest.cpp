@@ -12,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -314,16 +312,8 @@ TEST_F(GrownBills, ItemNamesAreChineseTextInUtf8)
 test::ProgramRun RunHost(const std::vector<std::string>& args)
 {
     const char* bin = std::getenv("KVTR_BIN_DIR");
-    QStringList arguments;
-    for (const std::string& a : args)
-        arguments << QString::fromStdString(a);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("KVTR_HOME"));
-    environment.remove(QStringLiteral("KVTR_REGISTRY"));
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(std::string(bin ? bin : ".") + "/kvtrhost"), arguments);
+    test::StartProgram(process, std::string(bin ? bin : ".") + "/kvtrhost", args);
     return test::FinishProgram(process);
 }
 

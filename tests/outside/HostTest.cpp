@@ -65,17 +65,7 @@ std::string SourceDir()
 void StartProgram(QProcess& process, const std::string& program, const std::vector<std::string>& args,
                   const std::vector<const char*>& unset = {})
 {
-    QStringList arguments;
-    for (const std::string& a : args)
-        arguments << QString::fromStdString(a);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("KVTR_HOME"));
-    environment.remove(QStringLiteral("KVTR_REGISTRY"));
-    for (const char* name : unset)
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(BinDir() + "/" + program), arguments);
+    test::StartProgram(process, BinDir() + "/" + program, args, unset);
 }
 
 HostRun Finish(QProcess& process)
